@@ -1,0 +1,34 @@
+# Velmora build entry points. See README.md.
+JOBS      ?= 2
+BUILD_DIR ?= build
+TSAN_DIR  ?= build-tsan
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps test tsan build release clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+# The test build always runs under AddressSanitizer and UndefinedBehaviorSanitizer
+# with warnings as errors, exactly as CI builds it.
+$(BUILD_DIR)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+	  -DVL_SANITIZE=ON -DVL_WERROR=ON
+
+build: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The threaded modules' tests (CTest label "threaded") under ThreadSanitizer.
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_TSAN=ON -DVL_WERROR=ON
+	cmake --build $(TSAN_DIR) -j$(JOBS)
+	cd $(TSAN_DIR) && ctest --output-on-failure -j$(JOBS) -L threaded
+
+clean:
+	rm -rf $(BUILD_DIR) $(TSAN_DIR)

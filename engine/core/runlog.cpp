@@ -1,0 +1,148 @@
+#include "engine/core/runlog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <mutex>
+
+#include "engine/platform/ascii.h"
+#include "engine/platform/message_sink.h"
+#include "engine/platform/numbers.h"
+#include "engine/platform/paths.h"
+
+namespace vl {
+namespace {
+
+constexpr size_t kMessageCapacity = 1024;
+constexpr auto kLockWait = std::chrono::milliseconds(100);
+
+struct LevelStyle {
+  const char* type;
+  const char* caption;
+};
+
+LevelStyle StyleOf(int level) {
+  switch (level) {
+    case VL_LOG_INFO: return {"INFO", "Information"};
+    case VL_LOG_WARN: return {"WARN", "Warning!"};
+    case VL_LOG_ERROR: return {"ERROR", "ERROR!"};
+    default: return {"", ""};
+  }
+}
+
+std::timed_mutex g_logLock;
+std::atomic<int> g_logFd{-1};
+std::atomic<uint32_t> g_instanceId{0};
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+void WriteLogLine(int level, std::string_view message) {
+  if (g_logFd.load() < 0) return;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string line = FormatLogLine(g_instanceId.load(), local, StyleOf(level).type, message);
+  // A writer that holds the lock too long must not stop logging: after the
+  // bounded wait the line is written anyway, as one write.
+  bool locked = g_logLock.try_lock_for(kLockWait);
+  int fd = g_logFd.load();
+  if (fd >= 0) WriteAll(fd, line);
+  if (locked) g_logLock.unlock();
+}
+
+}  // namespace
+
+std::string FormatLogLine(uint32_t instanceId, const std::tm& t, std::string_view type,
+                          std::string_view message) {
+  char head[96];
+  FormatC(head, sizeof head, "%08X,%d-%02d-%02d %02d:%02d:%02d,", instanceId, t.tm_year + 1900,
+          t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::string line = head;
+  line.append(type).append(",\"");
+  for (char c : message) {
+    if (c == '"') line.push_back('"');
+    line.push_back(c);
+  }
+  line.append("\"\n");
+  return line;
+}
+
+int LogMessage(int level, const char* format, ...) {
+  if (level == VL_LOG_TRACE) return 0;
+  char message[kMessageCapacity];
+  va_list args;
+  va_start(args, format);
+  int n = FormatCV(message, sizeof message, format ? format : "", args);
+  va_end(args);
+  size_t length = n < 0 ? 0 : std::min(size_t(n), kMessageCapacity - 1);
+  message[length] = '\0';
+  // Never leave half a UTF-8 character at the cut.
+  if (size_t(n) >= kMessageCapacity) {
+    length = CutAtCharBoundary(std::string_view(message, length), length).size();
+    message[length] = '\0';
+  }
+
+  WriteLogLine(level, std::string_view(message, length));
+  if (level == VL_LOG_FILE) return 0;
+  return ShowUserMessage(level, StyleOf(level).caption, message);
+}
+
+int ReportFault(int code, const char* routineName) {
+  const char* name = nullptr;
+  switch (code) {
+    case kFaultAccessViolation: name = "Access Violation"; break;
+    case kFaultIllegalInstruction: name = "Illegal Instruction"; break;
+    case kFaultArrayBoundsExceeded: name = "Array Bounds Exceeded"; break;
+    case kFaultIntegerDivideByZero: name = "Integer Divide By Zero"; break;
+    case kFaultPrivilegedInstruction: name = "Privileged Instruction"; break;
+    case kFaultStackOverflow: name = "Stack Overflow"; break;
+  }
+  const char* routine = routineName ? routineName : "";
+  if (name) {
+    LogMessage(VL_LOG_FILE, "EXCEPTION: %s in %s", name, routine);
+    return 1;
+  }
+  char unknown[24];
+  FormatC(unknown, sizeof unknown, "Code %d", code);
+  LogMessage(VL_LOG_FILE, "EXCEPTION: %s in %s", unknown, routine);
+  return 0;
+}
+
+bool RunLogOpen(const std::string& path, uint32_t instanceId) {
+  RunLogClose();
+  if (path.empty()) return false;
+  int fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  if (!WriteAll(fd, "Instance ID,Timestamp,Type,Message\n")) {
+    close(fd);
+    return false;
+  }
+  g_instanceId.store(instanceId);
+  g_logFd.store(fd);
+  return true;
+}
+
+void RunLogClose() {
+  std::lock_guard lock(g_logLock);
+  int fd = g_logFd.exchange(-1);
+  if (fd >= 0) close(fd);
+}
+
+bool RunLogIsOpen() { return g_logFd.load() >= 0; }
+
+}  // namespace vl

@@ -1,0 +1,20 @@
+// Names of positions, sources and actions compare with ASCII-only case
+// folding, so that the result never depends on the process locale and bytes
+// of UTF-8 sequences are compared as they are.
+#pragma once
+
+#include <string_view>
+
+namespace vl {
+
+constexpr char AsciiToLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// <0, 0, >0 like strcmp, after folding A-Z to a-z. Null counts as "".
+int AsciiCompareNoCase(const char* a, const char* b);
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
+
+// The longest prefix of text with at most maxBytes bytes that does not end
+// inside a UTF-8 sequence.
+std::string_view CutAtCharBoundary(std::string_view text, size_t maxBytes);
+
+}  // namespace vl

@@ -1,0 +1,29 @@
+#include "engine/platform/clock.h"
+
+#include <time.h>
+
+namespace vl {
+namespace {
+
+int64_t ReadClockNs(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+const SystemClock kSystemClock;
+std::atomic<const Clock*> g_clock{&kSystemClock};
+
+}  // namespace
+
+int64_t SystemClock::nowNs() const { return ReadClockNs(CLOCK_MONOTONIC); }
+
+const Clock& CurrentClock() { return *g_clock.load(std::memory_order_acquire); }
+
+void SetCurrentClock(const Clock* clock) {
+  g_clock.store(clock ? clock : &kSystemClock, std::memory_order_release);
+}
+
+uint32_t TickCountMs() { return uint32_t(ReadClockNs(CLOCK_BOOTTIME) / 1'000'000); }
+
+}  // namespace vl

@@ -1,0 +1,2 @@
+/* A module for the loader tests. */
+__attribute__((visibility("default"))) int VlFixtureAnswer(void) { return 42; }
