@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
-#include <mutex>
 
 #include "engine/platform/ascii.h"
+#include "engine/platform/event.h"
 #include "engine/platform/message_sink.h"
 #include "engine/platform/numbers.h"
 #include "engine/platform/paths.h"
@@ -19,7 +18,7 @@ namespace vl {
 namespace {
 
 constexpr size_t kMessageCapacity = 1024;
-constexpr auto kLockWait = std::chrono::milliseconds(100);
+constexpr int kLockWaitMs = 100;
 
 struct LevelStyle {
   const char* type;
@@ -35,7 +34,8 @@ LevelStyle StyleOf(int level) {
   }
 }
 
-std::timed_mutex g_logLock;
+// Serialises writers of the log file: an auto-reset event, created signalled.
+Event g_logLock(Event::Reset::Auto, /*initiallySet=*/true);
 std::atomic<int> g_logFd{-1};
 std::atomic<uint32_t> g_instanceId{0};
 
@@ -59,10 +59,10 @@ void WriteLogLine(int level, std::string_view message) {
   std::string line = FormatLogLine(g_instanceId.load(), local, StyleOf(level).type, message);
   // A writer that holds the lock too long must not stop logging: after the
   // bounded wait the line is written anyway, as one write.
-  bool locked = g_logLock.try_lock_for(kLockWait);
+  bool locked = g_logLock.wait(kLockWaitMs);
   int fd = g_logFd.load();
   if (fd >= 0) WriteAll(fd, line);
-  if (locked) g_logLock.unlock();
+  if (locked) g_logLock.set();
 }
 
 }  // namespace
@@ -138,9 +138,10 @@ bool RunLogOpen(const std::string& path, uint32_t instanceId) {
 }
 
 void RunLogClose() {
-  std::lock_guard lock(g_logLock);
+  bool locked = g_logLock.wait(-1);
   int fd = g_logFd.exchange(-1);
   if (fd >= 0) close(fd);
+  if (locked) g_logLock.set();
 }
 
 bool RunLogIsOpen() { return g_logFd.load() >= 0; }
