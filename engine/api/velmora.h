@@ -9,6 +9,7 @@
 #ifndef VELMORA_API_H
 #define VELMORA_API_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -75,6 +76,301 @@ VL_API int GetTimeStringSeconds(const char* text);
  * two ':', -3 more than one '.', -4 any other character than a digit,
  * ':' or '.'. The first fault from the left decides. */
 VL_API int ValidateTimeString(const char* text);
+
+/* ---- Project model: records that cross the boundary ------------------ */
+/* The three overlay records every source (and every event action) carries.
+ * Their byte layout is also stored in project files: fixed-width fields
+ * only, little-endian, and each begins with its own size in bytes. Colours
+ * hold red in the lowest byte, green in the next, blue in the third. */
+
+#if defined(__cplusplus)
+#define VL_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define VL_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+/* Datalogger display options (236 bytes). */
+typedef struct VlLoggerOpt {
+  uint16_t Size; /* 236 */
+  uint8_t DrawMap, DrawGForce, DrawSpeed, DrawRPM, DrawGear;
+  uint8_t Layout; /* 255 custom, 254 custom preview */
+  uint8_t MaxGpsError;
+  uint8_t DrawAux12, DrawAuxGauge3, DrawAuxGauge4;
+  int32_t MainBgColor, MapColor, MapPosColor, MapGhostColor, MapMarkerColor, LapColor;
+  int32_t GAxisColor, GLineColor, GBgColor, GRangeColor, SpeedColor, SpeedBgColor;
+  int32_t MapElevColor, RpmColor, RpmBgColor, GearColor, GearBgColor;
+  int32_t Aux1Color, Aux1Color2, Aux1BgColor, Aux1TextColor;
+  int32_t Aux2Color, Aux2Color2, Aux2BgColor, Aux2TextColor;
+  int32_t Aux3Color, Aux3Color2, Aux3BgColor, Aux3TextColor;
+  int32_t Aux4Color, Aux4Color2, Aux4BgColor, Aux4TextColor;
+  uint8_t DrawMap2;
+  uint8_t Reserved145[2];
+  uint8_t LayoutOptions;
+  int32_t LayoutMapX, LayoutMapY, LayoutMapSizeX, LayoutMapSizeY;
+  int32_t LayoutSpeedX, LayoutSpeedY, LayoutRpmX, LayoutRpmY, LayoutGearX, LayoutGearY;
+  int32_t LayoutGForceX, LayoutGForceY, LayoutLapCountX, LayoutLapCountY;
+  int32_t LayoutLapTimeX, LayoutLapTimeY, LayoutAux12X, LayoutAux12Y;
+  int32_t LayoutAux3X, LayoutAux3Y, LayoutAux4X, LayoutAux4Y;
+} VlLoggerOpt;
+
+/* Leaderboard options (888 bytes): up to 25 standings rows. */
+typedef struct VlLeaderOptions {
+  uint16_t Size; /* 888 */
+  uint8_t Rows, DisplayStart, DisplayCount;
+  uint8_t Pad5[3];
+  uint32_t BackColor; /* 0xFFFFFFFF: transparent */
+  uint8_t ShowRank;
+  uint8_t Pad13[3];
+  uint32_t RankColor, NameColor, UpArrowColor;
+  uint8_t UpArrowOpt;
+  uint8_t Pad29[7];
+  uint32_t CarColor[25];
+  uint32_t NumColor[25];
+  char Num[25][4];
+  char Name[25][21];
+  uint8_t IconOpt[25];
+  uint8_t Pad886[2];
+} VlLeaderOptions;
+
+/* Datalogger input configuration (1,052 bytes). Text fields are
+ * fixed-width and need no terminating zero when full. */
+typedef struct VlLoggerConf {
+  uint16_t Size; /* 1052; 0 marks an inactive configuration */
+  char TimeCol[64], MapXCol[64], MapYCol[64], MapZCol[64], GpsAccCol[64];
+  char XgCol[64], YgCol[64], SpeedCol[64], LapCol[64], RpmCol[64], GearCol[64];
+  char Aux1Col[64], Aux2Col[64], Aux3Col[64], Aux4Col[64];
+  uint8_t Reserved962[2];
+  float TimeScale, GpsAccConv, SpeedConv, XgRange, YgRange;
+  float Aux1Min, Aux1Max, Aux2Min, Aux2Max, Aux3Min, Aux3Max, Aux4Min, Aux4Max;
+  char Aux1Label[8], Aux2Label[8], Aux3Label[8], Aux4Label[8];
+  float LapMarkerTime;
+} VlLoggerConf;
+
+VL_STATIC_ASSERT(sizeof(VlLoggerOpt) == 236, "VlLoggerOpt is 236 bytes");
+VL_STATIC_ASSERT(sizeof(VlLeaderOptions) == 888, "VlLeaderOptions is 888 bytes");
+VL_STATIC_ASSERT(sizeof(VlLoggerConf) == 1052, "VlLoggerConf is 1052 bytes");
+VL_STATIC_ASSERT(offsetof(VlLoggerOpt, MainBgColor) == 12 && offsetof(VlLoggerOpt, Aux1Color) == 80 &&
+                     offsetof(VlLoggerOpt, DrawMap2) == 144 &&
+                     offsetof(VlLoggerOpt, LayoutOptions) == 147 &&
+                     offsetof(VlLoggerOpt, LayoutMapX) == 148,
+                 "VlLoggerOpt layout");
+VL_STATIC_ASSERT(offsetof(VlLeaderOptions, BackColor) == 8 &&
+                     offsetof(VlLeaderOptions, CarColor) == 36 &&
+                     offsetof(VlLeaderOptions, Num) == 236 &&
+                     offsetof(VlLeaderOptions, Name) == 336 &&
+                     offsetof(VlLeaderOptions, IconOpt) == 861,
+                 "VlLeaderOptions layout");
+VL_STATIC_ASSERT(offsetof(VlLoggerConf, Reserved962) == 962 &&
+                     offsetof(VlLoggerConf, TimeScale) == 964 &&
+                     offsetof(VlLoggerConf, Aux1Min) == 984 &&
+                     offsetof(VlLoggerConf, Aux1Label) == 1016 &&
+                     offsetof(VlLoggerConf, LapMarkerTime) == 1048,
+                 "VlLoggerConf layout");
+
+/* ---- Project model: display positions --------------------------------- */
+/* Named rectangles of the output frame in percent, with a render order and
+ * a volume. Indexes 0 to 3 are protected built-ins. Names compare without
+ * regard to ASCII case; returned names point into the model and stay valid
+ * until the model changes. */
+
+VL_API int GetPositionCount(void);
+VL_API int GetPositionIndex(const char* name);
+VL_API const char* GetPositionName(int index);
+/* -1 bad index, -2 protected, 0 otherwise. */
+VL_API int IsPositionProtected(int index);
+VL_API int AddPosition(const char* name);
+VL_API int CopyPosition(const char* existingName, const char* newName);
+/* Index of the resized copy, or index itself when nothing was made. */
+VL_API int CopyResizePosition(int index, int percent);
+VL_API int RemovePosition(const char* name);
+/* -2 for a null or empty new name; renaming only the case is allowed. */
+VL_API int RenamePosition(const char* oldName, const char* newName);
+/* side: 0 left, 1 top, 2 right, 3 bottom. */
+VL_API float GetPositionRectF(int index, int side);
+/* The side in hundredths of a percent, rounded halves to even, saturated. */
+VL_API int GetPositionRect(int index, int side);
+VL_API int SetPositionRect(int index, int side, float value);
+VL_API int GetPositionRenderOrder(int index);
+VL_API int SetPositionRenderOrder(int index, int value);
+VL_API int GetPositionVolume(int index);
+VL_API int SetPositionVolume(int index, int value);
+
+/* ---- Project model: media sources ------------------------------------- */
+
+/* Numbered render parameters of GetSourceParam/SetSourceParam. Float
+ * parameters (crop, rotation) travel in hundredths. The three records
+ * answer 0 through the int forms: use GetSourceRecord/SetSourceRecord. */
+enum {
+  VL_PARAM_OUTPUT_POSITION = 1,
+  VL_PARAM_CROP_TOP = 2,
+  VL_PARAM_CROP_LEFT = 3,
+  VL_PARAM_CROP_BOTTOM = 4,
+  VL_PARAM_CROP_RIGHT = 5,
+  VL_PARAM_VOLUME = 6,
+  VL_PARAM_TRANSPARENCY = 7,
+  VL_PARAM_CHROMA_ENABLED = 8,
+  VL_PARAM_CHROMA_RED = 9,
+  VL_PARAM_CHROMA_GREEN = 10,
+  VL_PARAM_CHROMA_BLUE = 11,
+  VL_PARAM_CHROMA_COLOR_RANGE = 12,
+  VL_PARAM_CHROMA_BRIGHTNESS_RANGE = 13,
+  VL_PARAM_COLOR = 14,
+  VL_PARAM_BRIGHTNESS = 15,
+  VL_PARAM_MIRRORING = 16,
+  VL_PARAM_ROTATE_ANGLE = 17,
+  VL_PARAM_SHARPNESS = 18,
+  VL_PARAM_KEEP_RATIO = 19,
+  VL_PARAM_LOGGER_OPT = 20,
+  VL_PARAM_AUDIO_OPTS = 21,
+  VL_PARAM_LEADER = 22,
+  VL_PARAM_SHOW_TITLE = 23,
+  VL_PARAM_COLOR_CHANS = 24,
+  VL_PARAM_CONTRAST = 25,
+  VL_PARAM_LOGGER_CONF = 26
+};
+
+VL_API int GetSourceCount(void);
+VL_API int GetSourceIndex(const char* name);
+VL_API const char* GetSourceName(int index);
+VL_API const char* GetSourceFileName(int index);
+VL_API int AddSource(const char* name);
+VL_API int CopySource(const char* existingName, const char* newName);
+VL_API int RemoveSource(const char* name);
+/* -2 for a null or empty new name; renaming only the case is allowed. */
+VL_API int RenameSource(const char* oldName, const char* newName);
+/* Defaults for one slot; with extend set and index at or past the count,
+ * every slot up to index is made and the count becomes index + 1. */
+VL_API int ResetSource(int index, int extend);
+VL_API int SetSourceFileName(int index, const char* path);
+/* which: 0 start time, 1 end time, 2 offset time. The text lives in a
+ * per-thread buffer shared with the time-string exports. */
+VL_API const char* GetSourceTimeParam(int index, int which);
+VL_API int SetSourceTimeParam(int index, int which, const char* timeText);
+VL_API int GetSourceParam(int index, int param);
+VL_API int SetSourceParam(int index, int param, int value);
+
+/* Copy a source's overlay record out or in (param 20 VlLoggerOpt, 22
+ * VlLeaderOptions, 26 VlLoggerConf). Get: size must be at least the
+ * record's size. Set: a NULL record restores the defaults; otherwise size
+ * is how many bytes may be read (at least 2), and at most the record's own
+ * leading size field is copied. 0; -1 bad index; -2 other param; -3 bad
+ * size or missing buffer. */
+VL_API int GetSourceRecord(int index, int param, void* out, int size);
+VL_API int SetSourceRecord(int index, int param, const void* in, int size);
+
+/* ---- Project model: timeline events and actions ----------------------- */
+
+enum {
+  VL_ACTION_CHANGE_SETTINGS = 0,
+  VL_ACTION_END_VIDEO = 1,
+  VL_ACTION_FADE_IN = 2,
+  VL_ACTION_FADE_OUT = 3,
+  VL_ACTION_AUDIO_FADE_IN = 4,
+  VL_ACTION_AUDIO_FADE_OUT = 5,
+  VL_ACTION_FLASH = 6,
+  VL_ACTION_FLASH_OFF = 7,
+  VL_ACTION_SPIN_LEFT = 8,
+  VL_ACTION_SPIN_RIGHT = 9,
+  VL_ACTION_EXPAND_FULL = 10,
+  VL_ACTION_ZOOM_OUT = 11,
+  VL_ACTION_ZOOM_IN = 12,
+  VL_ACTION_LIGHTS_ON = 13,
+  VL_ACTION_LIGHTS_OFF = 14,
+  VL_ACTION_COLOR_IN = 15,
+  VL_ACTION_COLOR_OUT = 16,
+  VL_ACTION_DISABLE_OTHER_SOURCES = 254,
+  VL_ACTION_JUMP_TO_NEXT_EVENT = 255
+};
+
+/* Apply flags of an action: parameter number 128 + group. */
+enum {
+  VL_APPLY_OUTPUT_POSITION = 128,
+  VL_APPLY_CROP = 129,
+  VL_APPLY_VOLUME = 130,
+  VL_APPLY_TRANSPARENCY = 131,
+  VL_APPLY_CHROMA = 132,
+  VL_APPLY_COLOR = 133,
+  VL_APPLY_BRIGHTNESS = 134,
+  VL_APPLY_MIRRORING = 135,
+  VL_APPLY_ROTATION = 136,
+  VL_APPLY_SHARPNESS = 137,
+  VL_APPLY_KEEP_RATIO = 138,
+  VL_APPLY_LOGGER = 139,
+  VL_APPLY_AUDIO_OPTS = 140,
+  VL_APPLY_LEADER = 141,
+  VL_APPLY_SHOW_TITLE = 142,
+  VL_APPLY_COLOR_CHANS = 143,
+  VL_APPLY_CONTRAST = 144
+};
+
+VL_API int GetEventCount(void);
+VL_API const char* GetEventName(int event);
+VL_API int GetEventIndex(const char* name);
+/* -3 also for a time of 99:00:00.00 or more, which could never be reached. */
+VL_API int AddEvent(const char* name);
+VL_API int RemoveEvent(const char* name);
+VL_API int RenameEvent(const char* oldName, const char* newName);
+/* The next event in (time, index) order, -1 to start; -1 when none. */
+VL_API int GetEventNext(int event);
+VL_API int GetEventActionCount(int event);
+VL_API int GetEventActionIndex(int event, const char* name);
+VL_API const char* GetEventActionName(int event, int action);
+VL_API int AddEventAction(int event, const char* name);
+VL_API int RemoveEventAction(int event, const char* name);
+/* -2 for a null or empty new name; renaming only the case is allowed. */
+VL_API int RenameEventAction(int event, const char* oldName, const char* newName);
+VL_API int GetEventActionType(int event, int action);
+VL_API int SetEventActionType(int event, int action, int value);
+VL_API int GetEventActionSourceID(int event, int action);
+VL_API int SetEventActionSourceID(int event, int action, int value);
+/* Below 128: the parameter of the action's source as it is after this
+ * event; 128 to 144: the apply flags. */
+VL_API int GetEventActionSourceParam(int event, int action, int number);
+/* Below 128: writes the action's own parameter copy; 128 to 144: flags. */
+VL_API int SetEventActionSourceParam(int event, int action, int number, int value);
+/* The record forms: Get reads the source's effective record after this
+ * event, Set writes the action's own copy (NULL restores the defaults).
+ * 0; -1 bad event; -2 bad action or other param; -3 bad size or buffer. */
+VL_API int GetEventActionSourceRecord(int event, int action, int param, void* out, int size);
+VL_API int SetEventActionSourceRecord(int event, int action, int param, const void* in, int size);
+
+/* Counts every change of positions, sources and events (not of the
+ * project settings). A script built at revision r is current while this
+ * still answers r. */
+VL_API uint32_t GetModelRevision(void);
+
+/* ---- Project settings -------------------------------------------------- */
+
+/* Settings 1 to 11: 1 caption colour (32-bit), 2 caption font, 3 caption
+ * size, 4 caption margin, 5 leaderboard font, 6 arrow flash time, 7 fade,
+ * 8 zoom, 9 spin, 10 flash lengths, 11 lap timer hold (tenths of a second).
+ * -1 for an unknown number. PrefsSet stores setting 1 whole, the others
+ * their low 8 bits. */
+VL_API int PrefsGet(int number);
+VL_API int PrefsSet(int number, int value);
+
+/* ---- File dialogs ------------------------------------------------------ */
+
+/* The front end shows the dialog. purpose is FileDialog's type (0 to 12);
+ * saveDialog is 1 for a save dialog (confirm overwriting) and 0 for an
+ * open dialog (the file must exist). filter is "Name|*.EXT|All files|*.*|"
+ * (see FileDialogQtFilter). Write the chosen path, NUL-terminated, into
+ * chosen (chosenSize bytes) and return 1; return 0 on cancel. */
+typedef int (*VlFileDialogHandler)(void* ctx, int purpose, int saveDialog, const char* title,
+                                   const char* filter, const char* defaultExt,
+                                   const char* initialPath, char* chosen, int chosenSize);
+
+/* Registers the handler; NULL removes it. */
+VL_API void SetFileDialogHandler(VlFileDialogHandler fn, void* ctx);
+
+/* The chosen path (a per-thread buffer of 2,048 bytes valid until the next
+ * call), or NULL on cancel, for an unknown type or with no handler. */
+VL_API const char* FileDialog(const char* initialName, int type);
+
+/* "Project Files|*.VLP|All files|*.*|" as "Project Files (*.VLP *.vlp);;
+ * All files (*)": every pattern in both cases, "*.*" as "*". The text
+ * lives in a per-thread buffer that the next call overwrites. */
+VL_API const char* FileDialogQtFilter(const char* filter);
 
 #ifdef __cplusplus
 }

@@ -7,11 +7,6 @@ namespace vl {
 void InitNet() {}
 void NetEnd() {}
 
-void ResetSourceTables() {}
-int SetupBuiltinPositions() { return 0; }
-int SetupEventList() { return 0; }
-void EmptyModel() {}
-
 int VideoFileInit() { return 0; }
 void VideoFileEnd() {}
 
@@ -21,8 +16,6 @@ void PreviewEnd() {}
 
 void SetupFonts() {}
 void ForgetFonts() {}
-
-void NewProjectStage() {}
 
 void StartCopyVideoThreads() {}
 void EndCopyVideoThreads() {}

@@ -1,0 +1,86 @@
+#include "engine/core/model_tables.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/api/velmora.h"
+#include "engine/core/engine_stages.h"
+#include "engine/core/positions.h"
+
+namespace vl {
+namespace {
+
+// Zero-initialised static storage: about 29 MB per copy, almost all of it
+// in the event table, and only touched pages cost memory.
+ModelTables g_copies[2];
+int g_current = 0;
+std::atomic<uint32_t> g_revision{0};
+
+void CopyModel(ModelTables& to, const ModelTables& from) {
+  std::memcpy(to.positions, from.positions, sizeof(PositionRecord) * size_t(from.positionCount));
+  to.positionCount = from.positionCount;
+  std::memcpy(to.sourceInfo, from.sourceInfo, sizeof(SourceInfo) * size_t(from.sourceCount));
+  std::memcpy(to.sourceParams, from.sourceParams, sizeof(SourceParams) * size_t(from.sourceCount));
+  to.sourceCount = from.sourceCount;
+  for (int i = 0; i < from.eventCount; ++i) CopyEventRecord(to.events[i], from.events[i]);
+  to.eventCount = from.eventCount;
+  to.settings = from.settings;
+}
+
+}  // namespace
+
+ModelTables& Model() { return g_copies[g_current]; }
+ModelTables& SavedModel() { return g_copies[1 - g_current]; }
+
+void TakeUndoPoint() { CopyModel(SavedModel(), Model()); }
+
+void SwapModelCopies() {
+  g_current = 1 - g_current;
+  MarkModelChanged();
+}
+
+void MarkModelChanged() { g_revision.fetch_add(1, std::memory_order_release); }
+uint32_t ModelRevision() { return g_revision.load(std::memory_order_acquire); }
+
+void CopyEventRecord(EventRecord& to, const EventRecord& from) {
+  if (&to == &from) return;
+  int count = from.actionCount <= kMaxActions ? from.actionCount : kMaxActions;
+  std::memcpy(to.name, from.name, sizeof to.name);
+  to.actionCount = uint8_t(count);
+  std::memset(to.padding, 0, sizeof to.padding);
+  std::memcpy(to.actions, from.actions, sizeof(EventAction) * size_t(count));
+}
+
+void EmptyModelTables() {
+  for (ModelTables& copy : g_copies) {
+    copy.positionCount = 0;
+    copy.sourceCount = 0;
+    copy.eventCount = 0;
+  }
+  MarkModelChanged();
+}
+
+void NewModel() {
+  ModelTables& model = Model();
+  model.sourceCount = 0;
+  model.eventCount = 0;
+  SetDefaultProjectSettings();
+  SetupBuiltinPositions();
+  TakeUndoPoint();
+  MarkModelChanged();
+}
+
+// Engine stages.
+
+void ResetSourceTables() {
+  for (ModelTables& copy : g_copies) copy.sourceCount = 0;
+  MarkModelChanged();
+}
+
+void EmptyModel() { EmptyModelTables(); }
+
+void NewProjectStage() { NewModel(); }
+
+}  // namespace vl
+
+extern "C" VL_API uint32_t GetModelRevision(void) { return vl::ModelRevision(); }

@@ -1,0 +1,35 @@
+// Every model test starts from a new project: the 22 built-in positions,
+// no sources, no events, default settings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/api/velmora.h"
+#include "engine/core/model_tables.h"
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vl::NewModel(); }
+
+  // Adds sources "S0", "S1", ... until there are count of them.
+  static void AddSources(int count) {
+    for (int i = GetSourceCount(); i < count; ++i)
+      ASSERT_EQ(AddSource(("S" + std::to_string(i)).c_str()), 0);
+  }
+
+  // Adds an event at time and an action named name for source; returns
+  // the (event, action) pair through the out parameters.
+  static void AddAction(const char* time, const char* name, int source, int type, int* event,
+                        int* action) {
+    if (GetEventIndex(time) < 0) {
+      ASSERT_EQ(AddEvent(time), 0);
+    }
+    *event = GetEventIndex(time);
+    ASSERT_EQ(AddEventAction(*event, name), 0);
+    *action = GetEventActionIndex(*event, name);
+    ASSERT_EQ(SetEventActionSourceID(*event, *action, source), 0);
+    ASSERT_EQ(SetEventActionType(*event, *action, type), 0);
+  }
+};
