@@ -162,8 +162,9 @@ TEST_F(SourcesTest, NamesAndLimits) {
   EXPECT_EQ(AddSource(""), -1);
   EXPECT_EQ(AddSource(name64.c_str()), -96);
   EXPECT_EQ(AddSource(name63.c_str()), 0);
-  EXPECT_EQ(AddSource(std::string(63, 'S').c_str()), -3);  // same name, other case
-  EXPECT_EQ(GetSourceIndex(std::string(63, 'S').c_str()), 0);
+  const std::string upper63(63, 'S');
+  EXPECT_EQ(AddSource(upper63.c_str()), -3);  // same name, other case
+  EXPECT_EQ(GetSourceIndex(upper63.c_str()), 0);
   EXPECT_EQ(GetSourceIndex(""), -2);
   EXPECT_EQ(GetSourceIndex("missing"), -3);
   AddSources(100);
