@@ -26,9 +26,11 @@ static_assert(offsetof(LoggerConf, Aux4Max) == 1012 && offsetof(LoggerConf, Aux4
 // of the "Gauges - Standard" preset). Then, when src holds at least a
 // non-zero leading size, copies min(size, 236, srcBytes) bytes of it, sets
 // the size back to 236, and sends layouts 16 to 253 (no such preset) to 0.
-void LoggerOptDefaults(LoggerOpt& record, const void* src = nullptr, size_t srcBytes = 0);
+void LoggerOptDefaults(LoggerOpt& record, const void* src = nullptr,
+                       size_t srcBytes = kLoggerOptSize);
 
 // The same for the input configuration, with at most 1,052 bytes copied.
-void LoggerConfDefaults(LoggerConf& record, const void* src = nullptr, size_t srcBytes = 0);
+void LoggerConfDefaults(LoggerConf& record, const void* src = nullptr,
+                        size_t srcBytes = kLoggerConfSize);
 
 }  // namespace vl

@@ -21,7 +21,8 @@ static_assert(offsetof(LeaderOptions, Pad886) == 886);
 // Sets the defaults; then, when src holds at least a non-zero leading
 // size, copies min(size, 888, srcBytes) bytes of it and sets the size back
 // to 888. 0, or -1 for a null record.
-int LeaderResetOpts(LeaderOptions* options, const void* src = nullptr, size_t srcBytes = 0);
+int LeaderResetOpts(LeaderOptions* options, const void* src = nullptr,
+                    size_t srcBytes = kLeaderOptionsSize);
 
 // How many per-row entries the record really has: Rows is a byte and may
 // hold more than the 25 rows the arrays give.
