@@ -73,11 +73,7 @@ extern "C" VL_API const char* GetEventActionName(int event, int action) {
 extern "C" VL_API int AddEventAction(int event, const char* name) {
   EventRecord* record = GetEventRecord(event);
   if (!record) return -1;
-  switch (CheckNewName(name)) {
-    case NameCheck::kMissing: return -2;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(name, -2)) return fault;
   int count = ActionsInUse(*record);
   if (FindNamed(record->actions, count, name) >= 0) return -4;
   if (count >= kMaxActions) return -97;
@@ -99,11 +95,7 @@ extern "C" VL_API int RemoveEventAction(int event, const char* name) {
 extern "C" VL_API int RenameEventAction(int event, const char* oldName, const char* newName) {
   int index = GetEventActionIndex(event, oldName);
   if (index < 0) return -1;
-  switch (CheckNewName(newName)) {
-    case NameCheck::kMissing: return -2;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(newName, -2)) return fault;
   EventRecord& record = *GetEventRecord(event);
   if (NameTakenByOther(record.actions, ActionsInUse(record), newName, index)) return -3;
   StoreFieldText(record.actions[index].name, newName);

@@ -27,14 +27,13 @@ void StoreFieldText(char (&field)[N], std::string_view text) {
   std::memcpy(field, kept.data(), kept.size());
 }
 
-enum class NameCheck { kOk, kMissing, kTooLong };
-
-// A name given for a new or renamed item: present, and short enough for a
-// 64-byte field.
-inline NameCheck CheckNewName(const char* name, size_t maxLength = kMaxNameLength) {
-  if (!name || !*name) return NameCheck::kMissing;
-  if (strnlen(name, maxLength + 1) > maxLength) return NameCheck::kTooLong;
-  return NameCheck::kOk;
+// A name given for a new or renamed item must be present and fit a 64-byte
+// field: 0, missingCode for a null or empty name (each export has its
+// own), or -96 for a name of 64 bytes or more.
+inline int CheckNewName(const char* name, int missingCode) {
+  if (!name || !*name) return missingCode;
+  if (strnlen(name, kMaxNameLength + 1) > kMaxNameLength) return -96;
+  return 0;
 }
 
 // Index of the first item whose name equals name without regard to case,

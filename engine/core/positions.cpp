@@ -183,11 +183,7 @@ extern "C" VL_API int IsPositionProtected(int index) {
 }
 
 extern "C" VL_API int AddPosition(const char* name) {
-  switch (CheckNewName(name)) {
-    case NameCheck::kMissing: return -1;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(name, -1)) return fault;
   if (FindPosition(name) >= 0) return -3;
   if (Model().positionCount >= kMaxPositions) return -97;
   AppendPosition(MakePosition(name, 25, 25, 75, 75, 4, 100));
@@ -196,11 +192,7 @@ extern "C" VL_API int AddPosition(const char* name) {
 
 extern "C" VL_API int CopyPosition(const char* existingName, const char* newName) {
   if (!existingName || !*existingName) return -1;
-  switch (CheckNewName(newName)) {
-    case NameCheck::kMissing: return -1;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(newName, -1)) return fault;
   int from = FindPosition(existingName);
   if (from < 0) return -3;
   if (FindPosition(newName) >= 0) return -4;
@@ -249,11 +241,7 @@ extern "C" VL_API int RenamePosition(const char* oldName, const char* newName) {
   int index = FindPosition(oldName);
   if (!oldName || !*oldName || index < 0) return -1;
   if (IsProtected(index)) return -99;
-  switch (CheckNewName(newName)) {
-    case NameCheck::kMissing: return -2;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(newName, -2)) return fault;
   ModelTables& model = Model();
   if (NameTakenByOther(model.positions, model.positionCount, newName, index)) return -3;
   StoreFieldText(model.positions[index].name, newName);

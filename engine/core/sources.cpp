@@ -147,11 +147,7 @@ extern "C" VL_API int ResetSource(int index, int extend) {
 }
 
 extern "C" VL_API int AddSource(const char* name) {
-  switch (CheckNewName(name)) {
-    case NameCheck::kMissing: return -1;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(name, -1)) return fault;
   if (FindSource(name) >= 0) return -3;
   ModelTables& model = Model();
   if (model.sourceCount >= kMaxSources) return -97;
@@ -163,11 +159,7 @@ extern "C" VL_API int AddSource(const char* name) {
 
 extern "C" VL_API int CopySource(const char* existingName, const char* newName) {
   if (!existingName || !*existingName) return -1;
-  switch (CheckNewName(newName)) {
-    case NameCheck::kMissing: return -1;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(newName, -1)) return fault;
   int from = FindSource(existingName);
   if (from < 0) return -3;
   if (FindSource(newName) >= 0) return -4;
@@ -216,11 +208,7 @@ extern "C" VL_API int RemoveSource(const char* name) {
 extern "C" VL_API int RenameSource(const char* oldName, const char* newName) {
   int index = FindSource(oldName);
   if (!oldName || !*oldName || index < 0) return -1;
-  switch (CheckNewName(newName)) {
-    case NameCheck::kMissing: return -2;
-    case NameCheck::kTooLong: return -96;
-    case NameCheck::kOk: break;
-  }
+  if (int fault = CheckNewName(newName, -2)) return fault;
   ModelTables& model = Model();
   if (NameTakenByOther(model.sourceInfo, model.sourceCount, newName, index)) return -3;
   StoreFieldText(model.sourceInfo[index].name, newName);
