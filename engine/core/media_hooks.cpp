@@ -1,11 +1,26 @@
-// Placeholders until the media and leaderboard layers answer these: the
-// model must build and behave sensibly without them.
 #include "engine/core/media_hooks.h"
 
+#include <atomic>
+
 namespace vl {
+namespace {
 
-int MediaKindOfFile(const char*) { return kMediaKindUnknown; }
+std::atomic<MediaKindProbe> g_probe{nullptr};
+std::atomic<LeaderboardImporter> g_importer{nullptr};
 
-int ImportLeaderboardFile(LeaderOptions&, const char*) { return -100; }
+}  // namespace
+
+void SetMediaKindProbe(MediaKindProbe probe) { g_probe.store(probe); }
+void SetLeaderboardImporter(LeaderboardImporter importer) { g_importer.store(importer); }
+
+int MediaKindOfFile(const char* path) {
+  MediaKindProbe probe = g_probe.load();
+  return probe ? probe(path) : kMediaKindUnknown;
+}
+
+int ImportLeaderboardFile(LeaderOptions& options, const char* path) {
+  LeaderboardImporter importer = g_importer.load();
+  return importer ? importer(&options, path) : -100;
+}
 
 }  // namespace vl

@@ -1,6 +1,6 @@
 // What the source model needs from the media and leaderboard layers when a
-// file is chosen for a source. The media layer answers these; until it is
-// wired in, no kind is known and choosing a file adjusts nothing.
+// file is chosen for a source. Those layers install their answers here;
+// until they do, no kind is known and choosing a file adjusts nothing.
 #pragma once
 
 #include "engine/leaderboard/leader_options.h"
@@ -21,11 +21,21 @@ enum MediaKind : int {
   kMediaKindDsStill = 13,
 };
 
-// The media kind of the file at path (the media layer's GetMediaFileType).
+// The media layer's answer to "what kind of file is this" (its
+// GetMediaFileType), and the leaderboard layer's file import (its
+// LeaderImportOpts: 0, -99 read with problems, other negatives failed).
+using MediaKindProbe = int (*)(const char* path);
+using LeaderboardImporter = int (*)(LeaderOptions* options, const char* path);
+
+// Installs or (with null) removes them; called on the front end's thread
+// before the model is edited, or by tests.
+void SetMediaKindProbe(MediaKindProbe probe);
+void SetLeaderboardImporter(LeaderboardImporter importer);
+
+// The media kind of the file at path; unknown without a probe.
 int MediaKindOfFile(const char* path);
 
-// Reads a leaderboard file into options (the leaderboard layer's
-// LeaderImportOpts): 0, -99 read with problems, other negatives failed.
+// Imports a leaderboard file into options; -100 without an importer.
 int ImportLeaderboardFile(LeaderOptions& options, const char* path);
 
 }  // namespace vl
