@@ -23,8 +23,10 @@ int FindSource(const char* name) {
   return FindNamed(model.sourceInfo, model.sourceCount, name ? name : "");
 }
 
-// "_Full" for the only source; otherwise the first of "_Full", "Small -
-// Top Left", ... that the sources before it (in table order) do not hold.
+// "_Full" for the only source. Otherwise a candidate starts at "_Full" and
+// every other source met in table order that sits on the candidate moves
+// it up by one ("Small - Top Left", "Small - Top Center", ...); past the
+// small positions it falls back to "_Full".
 int DefaultPlacement(int slot) {
   const ModelTables& model = Model();
   if (model.sourceCount == 1) return kPositionFull;
