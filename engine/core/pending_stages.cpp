@@ -12,9 +12,6 @@ int SetupBuiltinPositions() { return 0; }
 int SetupEventList() { return 0; }
 void EmptyModel() {}
 
-int VideoFileInit() { return 0; }
-void VideoFileEnd() {}
-
 int StartRenderThread() { return 0; }
 void EndRenderThread() {}
 void PreviewEnd() {}
