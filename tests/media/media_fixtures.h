@@ -126,6 +126,7 @@ struct ScriptedAvi {
   bool video = true;
   bool audio = true;
   int getFrame = 0;
+  bool noPixels = false;
   int getAudio = 0;
   uint32_t audioBytes = 400;
   int create = 0;
@@ -156,7 +157,7 @@ inline int GetFrame(vl::AviRecord* rec, float) {
   ++g_avi.frames;
   rec->frame = nullptr;
   if (!rec->hasVideo) return -99;
-  if (g_avi.getFrame != 0) return g_avi.getFrame;
+  if (g_avi.getFrame != 0 || g_avi.noPixels) return g_avi.getFrame;
   rec->frame = static_cast<uint8_t*>(rec->internal);
   return 0;
 }
@@ -263,6 +264,36 @@ inline std::vector<uint8_t> PackedPixels(const BmpSpec& spec) {
   for (int r = 0; r < spec.height; ++r)
     for (int c = 0; c < spec.width; ++c)
       for (int b = 0; b < spec.bits / 8; ++b) out.push_back(PixelByte(r, c, b));
+  return out;
+}
+
+// A file of `size` bytes (sparse past its first 32) that detection takes
+// for the kind its first bytes name.
+inline std::string SparseFile(const std::string& name, const std::string& head, uint64_t size) {
+  std::string path = vltest::TestDir() + "/" + name;
+  std::string start = head;
+  start.resize(32, ' ');
+  vltest::WriteFile(path, start);
+  if (truncate(path.c_str(), off_t(size)) != 0) std::abort();
+  return path;
+}
+
+inline std::string AviFile(uint64_t size = 4096) {
+  return SparseFile("clip.avi", std::string("RIFF\0\0\0\0AVI LIST", 16), size);
+}
+inline std::string MovieFile() { return SparseFile("clip.mov", std::string("\0\0\0\x14" "ftypqt  ", 12), 64); }
+inline std::string UnknownFile() { return SparseFile("clip.mkv", "\x1A\x45\xDF\xA3", 64); }
+
+// The backend calls that opened something, without their paths.
+inline std::vector<std::string> Opens(const std::vector<std::string>& calls) {
+  std::vector<std::string> out;
+  for (const std::string& line : calls) {
+    size_t at = line.find(" Open");
+    if (at == std::string::npos) continue;
+    size_t end = line.find(' ', at + 1);
+    if (line.compare(at + 5, 11, " audio-only") == 0) end = at + 16;
+    out.push_back(line.substr(0, end));
+  }
   return out;
 }
 
