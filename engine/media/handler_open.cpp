@@ -1,7 +1,5 @@
 #include "engine/media/handler_open.h"
 
-#include <cstdlib>
-
 #include "engine/core/runlog.h"
 #include "engine/media/backend_loader.h"
 
@@ -10,8 +8,8 @@ namespace {
 
 // The handle's common fields from the live record's picture and length.
 void TakeCommonFields(VideoFile* vf, const VlBitmapInfoHeader& header, float length) {
-  vf->width = uint32_t(std::abs(header.width));
-  vf->height = uint32_t(std::abs(header.height));
+  vf->width = PictureSide(header.width);
+  vf->height = PictureSide(header.height);
   vf->frameFormat = &header;
   vf->length = length;
   vf->rangeStart = 0;

@@ -28,6 +28,11 @@ enum MediaHandler : uint8_t {
   kHandlerDsStill = 13,
 };
 
+// A picture side from a header field that may be negative (top-down rows).
+inline uint32_t PictureSide(int32_t field) {
+  return field < 0 ? uint32_t(0) - uint32_t(field) : uint32_t(field);
+}
+
 // Below this duration a backend's video counts as a still picture.
 inline constexpr float kStillDuration = 0.01f;
 

@@ -1,6 +1,4 @@
 // Asking a backend to deliver frames at another size.
-#include <cstdlib>
-
 #include "engine/core/runlog.h"
 #include "engine/media/backend_loader.h"
 #include "engine/media/video_file.h"
@@ -13,8 +11,8 @@ void Resize(VideoFile* vf, const Functions* backend, Record* rec, int width, int
             uint8_t mode, bool still, const char* stillFailure) {
   if (!backend) return;
   backend->setOutputSize(rec, width, height, mode);  // a backend that cannot scale says -100
-  vf->width = uint32_t(std::abs(rec->frameHeader.width));
-  vf->height = uint32_t(std::abs(rec->frameHeader.height));
+  vf->width = PictureSide(rec->frameHeader.width);
+  vf->height = PictureSide(rec->frameHeader.height);
   vf->frameFormat = &rec->frameHeader;
   if (!still) return;
   // The still's picture may have been replaced by the resize.
