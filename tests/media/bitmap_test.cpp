@@ -11,7 +11,7 @@
 
 namespace {
 
-using mediatest::BmpSpec;
+using mediatest::BmpShape;
 using mediatest::MakeBmp;
 using mediatest::WriteTestFile;
 
@@ -21,7 +21,7 @@ std::vector<uint8_t> FramePixels(const vl::VideoFile& vf) {
 
 TEST(BitmapReader, PaddedRowsLoadPackedAndTheHeaderIsNormalised) {
   struct Case {
-    BmpSpec spec;
+    BmpShape shape;
     const char* what;
   } cases[] = {
       {{3, 2, 24}, "3 pixels wide: 9-byte rows padded to 12"},
@@ -35,20 +35,20 @@ TEST(BitmapReader, PaddedRowsLoadPackedAndTheHeaderIsNormalised) {
       {{3, 2, 24, 40, 0, -1, 3}, "last row without its padding"},
   };
   for (const Case& c : cases) {
-    std::string path = WriteTestFile("in.bmp", MakeBmp(c.spec));
+    std::string path = WriteTestFile("in.bmp", MakeBmp(c.shape));
     vl::VideoFile vf{};
     ASSERT_EQ(vl::VideoFileOpenBitmap(path.c_str(), &vf), 0) << c.what;
     EXPECT_EQ(vf.handler, vl::kHandlerBitmap);
     EXPECT_EQ(vf.open, 1);
-    EXPECT_EQ(vf.width, uint32_t(c.spec.width)) << c.what;
-    EXPECT_EQ(vf.height, uint32_t(c.spec.height)) << c.what;
+    EXPECT_EQ(vf.width, uint32_t(c.shape.width)) << c.what;
+    EXPECT_EQ(vf.height, uint32_t(c.shape.height)) << c.what;
     EXPECT_EQ(vf.length, 0.0f);
     ASSERT_NE(vf.frameFormat, nullptr);
     EXPECT_EQ(vf.frameFormat->size, 40u) << c.what;
-    EXPECT_EQ(vf.frameFormat->bitCount, c.spec.bits);
-    EXPECT_EQ(vf.frameFormat->sizeImage, uint32_t(c.spec.width * c.spec.height * c.spec.bits / 8))
+    EXPECT_EQ(vf.frameFormat->bitCount, c.shape.bits);
+    EXPECT_EQ(vf.frameFormat->sizeImage, uint32_t(c.shape.width * c.shape.height * c.shape.bits / 8))
         << c.what;
-    EXPECT_EQ(FramePixels(vf), mediatest::PackedPixels(c.spec)) << c.what;
+    EXPECT_EQ(FramePixels(vf), mediatest::PackedPixels(c.shape)) << c.what;
     vl::VideoFileClose(&vf);
     EXPECT_EQ(vf.frame, nullptr);
   }
@@ -56,7 +56,7 @@ TEST(BitmapReader, PaddedRowsLoadPackedAndTheHeaderIsNormalised) {
 
 TEST(BitmapReader, RefusesWhatItCannotServe) {
   struct Case {
-    BmpSpec spec;
+    BmpShape shape;
     int code;
     const char* what;
   } cases[] = {
@@ -74,7 +74,7 @@ TEST(BitmapReader, RefusesWhatItCannotServe) {
       {{3, 2, 24, 40, 0, -1, 12}, -6, "last row missing"},
   };
   for (const Case& c : cases) {
-    std::string path = WriteTestFile("bad.bmp", MakeBmp(c.spec));
+    std::string path = WriteTestFile("bad.bmp", MakeBmp(c.shape));
     vl::VideoFile vf{};
     EXPECT_EQ(vl::VideoFileOpenBitmap(path.c_str(), &vf), c.code) << c.what;
     EXPECT_EQ(vf.open, 0) << c.what;

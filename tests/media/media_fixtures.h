@@ -209,7 +209,7 @@ class ScriptedAviScope {
 
 // A BMP file made in code. Pixel byte b of row r, column c is
 // PixelByte(r, c, b), rows stored bottom-up as the format has them.
-struct BmpSpec {
+struct BmpShape {
   int32_t width = 3;
   int32_t height = 2;
   uint16_t bits = 24;
@@ -223,14 +223,14 @@ inline uint8_t PixelByte(int row, int column, int byte) {
   return uint8_t(row * 37 + column * 5 + byte + 1);
 }
 
-inline std::string MakeBmp(const BmpSpec& spec) {
-  const int bytesPerPixel = spec.bits / 8;
-  const size_t rowBytes = size_t(spec.width > 0 ? spec.width : 0) * bytesPerPixel;
+inline std::string MakeBmp(const BmpShape& shape) {
+  const int bytesPerPixel = shape.bits / 8;
+  const size_t rowBytes = size_t(shape.width > 0 ? shape.width : 0) * bytesPerPixel;
   const size_t stride = (rowBytes + 3) / 4 * 4;
-  const size_t rows = size_t(spec.height > 0 ? spec.height : -int64_t(spec.height));
+  const size_t rows = size_t(shape.height > 0 ? shape.height : -int64_t(shape.height));
   const uint32_t offset =
-      spec.pixelOffset >= 0 ? uint32_t(spec.pixelOffset) : 14 + spec.headerSize;
-  std::string file(std::max<size_t>(offset, 14 + spec.headerSize) + stride * rows, '\0');
+      shape.pixelOffset >= 0 ? uint32_t(shape.pixelOffset) : 14 + shape.headerSize;
+  std::string file(std::max<size_t>(offset, 14 + shape.headerSize) + stride * rows, '\0');
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
   };
@@ -242,28 +242,28 @@ inline std::string MakeBmp(const BmpSpec& spec) {
   file[1] = 'M';
   put32(2, uint32_t(file.size()));
   put32(10, offset);
-  put32(14, spec.headerSize);
-  put32(18, uint32_t(spec.width));
-  put32(22, uint32_t(spec.height));
+  put32(14, shape.headerSize);
+  put32(18, uint32_t(shape.width));
+  put32(22, uint32_t(shape.height));
   put16(26, 1);
-  put16(28, spec.bits);
-  put32(30, spec.compression);
+  put16(28, shape.bits);
+  put32(30, shape.compression);
   put32(34, uint32_t(stride * rows));
-  if (offset >= 14 + spec.headerSize) {
+  if (offset >= 14 + shape.headerSize) {
     for (size_t r = 0; r < rows; ++r)
       for (size_t c = 0; c < rowBytes; ++c)
         file[offset + r * stride + c] = char(PixelByte(int(r), int(c / bytesPerPixel), int(c % bytesPerPixel)));
   }
-  file.resize(file.size() - std::min(spec.cutBytes, file.size()));
+  file.resize(file.size() - std::min(shape.cutBytes, file.size()));
   return file;
 }
 
 // The packed pixels MakeBmp's file holds.
-inline std::vector<uint8_t> PackedPixels(const BmpSpec& spec) {
+inline std::vector<uint8_t> PackedPixels(const BmpShape& shape) {
   std::vector<uint8_t> out;
-  for (int r = 0; r < spec.height; ++r)
-    for (int c = 0; c < spec.width; ++c)
-      for (int b = 0; b < spec.bits / 8; ++b) out.push_back(PixelByte(r, c, b));
+  for (int r = 0; r < shape.height; ++r)
+    for (int c = 0; c < shape.width; ++c)
+      for (int b = 0; b < shape.bits / 8; ++b) out.push_back(PixelByte(r, c, b));
   return out;
 }
 

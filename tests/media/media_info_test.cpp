@@ -13,11 +13,11 @@ using namespace mediatest;
 
 TEST(MediaInfo, BitmapsAnswerWithoutAnyBackend) {
   MediaLayer layer(Modules{nullptr, nullptr, nullptr});
-  BmpSpec spec;
-  spec.width = 5;
-  spec.height = 3;
-  spec.bits = 32;
-  std::string path = WriteTestFile("info.bmp", MakeBmp(spec));
+  BmpShape shape;
+  shape.width = 5;
+  shape.height = 3;
+  shape.bits = 32;
+  std::string path = WriteTestFile("info.bmp", MakeBmp(shape));
   EXPECT_EQ(GetMediaFileType(path.c_str()), 1);
   int width = -1, height = -1;
   EXPECT_EQ(GetMediaFileXY(path.c_str(), &width, &height), 0);

@@ -19,9 +19,9 @@ using testing::ElementsAreArray;
 constexpr const char* kGeneralUse = "version=200000000";
 
 std::string Bitmap(uint16_t bits) {
-  BmpSpec spec;
-  spec.bits = bits;
-  return WriteTestFile("picture" + std::to_string(bits) + ".bmp", MakeBmp(spec));
+  BmpShape shape;
+  shape.bits = bits;
+  return WriteTestFile("picture" + std::to_string(bits) + ".bmp", MakeBmp(shape));
 }
 
 struct RouteCase {
