@@ -2,6 +2,7 @@
 // and audio from different handlers. The AVI reader is scripted, the
 // backends are the stand-ins.
 #include "engine/media/avi_procedure.h"
+#include "engine/media/handler_open.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -150,6 +151,24 @@ TEST(AviProcedure, MixedHandleDeliversTheOtherBackendsAudioAndReleasesBoth) {
   EXPECT_EQ(vf.audioViaQT, 0u);
   EXPECT_THAT(Matching(layer.calls(), "QT Close"), ElementsAre("QT Close"));
   EXPECT_EQ(g_avi.closes, g_avi.opens);
+}
+
+TEST(AviProcedure, AnAudioBackendWithoutAudioIsClosedAgain) {
+  Control("QT", "audio=0");
+  Control("DS", "audio=0");
+  MediaLayer layer;
+  LogTail log;
+  const std::string path = AviFile();
+  vl::VideoFile vf{};
+  EXPECT_EQ(vl::VideoFileOpenQTaudio(&vf, path.c_str()), -2);
+  EXPECT_EQ(vl::VideoFileOpenDSaudio(&vf, path.c_str()), -2);
+  EXPECT_EQ(vf.audioViaQT + vf.audioViaDS, 0u);
+  EXPECT_EQ(vf.qt.internal, nullptr);
+  EXPECT_EQ(vf.ds.internal, nullptr);
+  EXPECT_THAT(Matching(layer.calls(), "QT Close"), ElementsAre("QT Close"));
+  EXPECT_THAT(Matching(layer.calls(), "DS Close"), ElementsAre("DS Close"));
+  EXPECT_TRUE(log.has("QtDllGetAudio ('" + path + "' - audio) failed with code -99!"));
+  EXPECT_TRUE(log.has("DsDllGetAudio ('" + path + "' - audio) failed with code -22!"));
 }
 
 TEST(AviProcedure, WithoutTheReaderAnAviIsLeftToTheBackends) {
