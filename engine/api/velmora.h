@@ -372,6 +372,28 @@ VL_API const char* FileDialog(const char* initialName, int type);
  * lives in a per-thread buffer that the next call overwrites. */
 VL_API const char* FileDialogQtFilter(const char* filter);
 
+/* ---- Media file information ----------------------------------------- */
+
+/* The kind of a media file guessed from its name and first 32 bytes:
+ * 1 bitmap, 3 AVI, 4 Windows Media, 6 datalogger, 7 QuickTime movie,
+ * 9 picture, 10 leaderboard, 253 datalogger options, 254 datalogger
+ * configuration, 255 project, 0 unknown; -1 a name starting with '*' other
+ * than "*LB*", -2 the file cannot be opened (or is not a regular file),
+ * -3 it is shorter than 32 bytes. */
+VL_API int GuessMediaFileType(const char* path);
+
+/* The handler kind (1 to 13) that opens the file; -1 empty path, -2 the
+ * file cannot be opened. */
+VL_API int GetMediaFileType(const char* path);
+
+/* 0 with the frame size in *width and *height; -1 empty path, -2 the file
+ * cannot be opened. */
+VL_API int GetMediaFileXY(const char* path, int* width, int* height);
+
+/* The length in hundredths of a second, rounded to nearest (0 for stills);
+ * -1 empty path, -2 the file cannot be opened. */
+VL_API int GetMediaFileLength(const char* path);
+
 #ifdef __cplusplus
 }
 #endif

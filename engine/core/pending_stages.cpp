@@ -7,9 +7,6 @@ namespace vl {
 void InitNet() {}
 void NetEnd() {}
 
-int VideoFileInit() { return 0; }
-void VideoFileEnd() {}
-
 int StartRenderThread() { return 0; }
 void EndRenderThread() {}
 void PreviewEnd() {}

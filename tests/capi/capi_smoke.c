@@ -55,6 +55,8 @@ int main(void) {
   CHECK(strcmp(GetTimeStringFromValue(3725.5f), "01:02:05.50") == 0);
   CHECK(GetTimeStringSeconds("1:05.5") == 6550);
   CHECK(ValidateTimeString("1:2:3:4") == -2);
+  CHECK(GuessMediaFileType("*LB*") == 10);
+  CHECK(GetMediaFileType("") == -1);
   EndVL();
 
   char dir[2048], log_path[2100], line[4096], script[2100] = "";

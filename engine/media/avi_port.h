@@ -1,0 +1,54 @@
+// The AVI reader and writer as the media layer sees them: the record kept in
+// every handle and the table of operations that serve it. Until the real
+// reader and writer are built, the table in use answers as an AVI reader that
+// cannot open anything and a writer that is not available.
+#pragma once
+
+#include <cstdint>
+
+#include "backends/contract/vl_backend.h"
+
+namespace vl {
+
+struct AviRecord {
+  uint32_t writer;      // 1 for an output file, 0 for input
+  float length;         // seconds
+  uint32_t hasVideo;    // a usable video stream is open
+  uint32_t hasAudio;    // a usable audio stream is open
+  uint32_t frameCount;
+  float fps;
+  VlBitmapInfoHeader frameHeader;
+  uint8_t* frame;       // input: decoded pixels; output: the frame to write
+  VlWaveFormat audioFormat;
+  uint8_t* audio;       // input: owned buffer; output: the caller's chunk
+  uint32_t audioBytes;
+  float chunkRate;
+  void* internal;       // the reader's or writer's private state
+};
+
+struct AviOperations {
+  // 0; -1 no memory; -2 file not opened; -100 no usable stream.
+  int (*open)(AviRecord* rec, const char* path, bool quiet);
+  int (*beginStreaming)(AviRecord* rec, float start, float end);
+  // 0 frame ready; -99 no frame at that time; other negatives: errors.
+  int (*getFrame)(AviRecord* rec, float seconds);
+  // 0 with audio and audioBytes set; -99 nothing to deliver; other: errors.
+  int (*getAudio)(AviRecord* rec, float start, float duration);
+  // 0, or a negative creation code (-100 when no writer exists).
+  int (*create)(AviRecord* rec, const char* path);
+  // Writes frame number n of `bytes` bytes from rec->frame.
+  int (*putFrame)(AviRecord* rec, int n, uint32_t bytes);
+  int (*putAudio)(AviRecord* rec, int chunk);
+  void (*close)(AviRecord* rec);
+  // Readable name of a writer error code.
+  const char* (*errorName)(int code);
+};
+
+// The operations in use.
+const AviOperations& Avi();
+
+// Replaces the operations in use (the AVI module registers itself; tests put
+// in a scripted reader). Null restores the not-yet-available one.
+void SetAviOperations(const AviOperations* ops);
+
+}  // namespace vl

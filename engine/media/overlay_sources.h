@@ -1,0 +1,43 @@
+// The engine's non-video sources that behave like media files: datalogger
+// overlays and the leaderboard. The media layer holds their state in each
+// handle and calls these routines; their modules provide them.
+#pragma once
+
+#include <cstdint>
+
+#include "backends/contract/vl_backend.h"
+
+namespace vl {
+
+struct LoggerSlot {
+  void* state;                      // the datalogger's own state; null when closed
+  VlBitmapInfoHeader* frameFormat;  // the overlay bitmap
+  uint8_t* frame;
+  uint32_t width;
+  uint32_t height;
+  float length;                     // seconds
+  uint8_t lengthChanged;            // set by the datalogger when length moved
+};
+
+struct LeaderSlot {
+  void* state;
+  VlBitmapInfoHeader* frameFormat;
+  uint8_t* frame;
+  uint32_t width;
+  uint32_t height;
+};
+
+// Each open returns 0 or a negative code and fills the slot's bitmap fields.
+int LoggerOpen(const char* path, LoggerSlot* slot, bool quiet);
+int LoggerDrawFrame(LoggerSlot* slot, float seconds);
+void LoggerSetRange(LoggerSlot* slot, float start, float end);
+void LoggerClose(LoggerSlot* slot);
+
+int LeaderOpen(LeaderSlot* slot, bool quiet);
+int LeaderDraw(LeaderSlot* slot);
+void LeaderClose(LeaderSlot* slot);
+
+// What the open routines answer while their module is not part of the build.
+inline constexpr int kSourceKindNotYetAvailable = -100;
+
+}  // namespace vl

@@ -1,0 +1,111 @@
+// The media handle: one plain record per media file read or written, and the
+// one family of calls that every reader and writer is reached through.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "backends/contract/vl_backend.h"
+#include "engine/media/avi_port.h"
+#include "engine/media/overlay_sources.h"
+
+namespace vl {
+
+// Which handler serves a handle (GetMediaFileType reports these numbers).
+enum MediaHandler : uint8_t {
+  kHandlerNone = 0,
+  kHandlerBitmap = 1,
+  kHandlerAvi = 3,
+  kHandlerWmVideo = 4,
+  kHandlerWmAudio = 5,
+  kHandlerLogger = 6,
+  kHandlerQtVideo = 7,
+  kHandlerQtAudio = 8,
+  kHandlerQtStill = 9,
+  kHandlerLeader = 10,
+  kHandlerDsVideo = 11,
+  kHandlerDsAudio = 12,
+  kHandlerDsStill = 13,
+};
+
+// A picture side from a header field that may be negative (top-down rows).
+inline uint32_t PictureSide(int32_t field) {
+  return field < 0 ? uint32_t(0) - uint32_t(field) : uint32_t(field);
+}
+
+// Below this duration a backend's video counts as a still picture.
+inline constexpr float kStillDuration = 0.01f;
+
+// The record is embedded by value in its owner and cleared by VideoFileOpen;
+// it stays trivially copyable. `open` says whether the handle is in use for a
+// render; `held` says whether it still owns handler resources, which only
+// VideoFileClose gives back (once).
+struct VideoFile {
+  uint8_t open;
+  uint8_t output;
+  uint8_t held;
+  float rangeStart;
+  float rangeEnd;
+  float timelineStart;
+  uint8_t handler;
+  uint32_t width;
+  uint32_t height;
+  float length;
+  const VlBitmapInfoHeader* frameFormat;
+  uint8_t* frame;
+  VlWaveFormat audioFormat;
+  uint8_t* audio;
+  uint32_t audioBytes;
+  float outFps;
+  float outAudioChunkRate;
+  uint32_t outVideoKbps;
+  uint32_t outAudioKbps;
+  uint32_t audioViaDS;
+  uint32_t audioViaQT;
+  // The bitmap handler's own blocks (header copy and packed pixels).
+  VlBitmapInfoHeader* bitmapHeader;
+  uint8_t* bitmapPixels;
+  LoggerSlot logger;
+  LeaderSlot leader;
+  AviRecord avi;
+  WM9struct wm;
+  QTstruct qt;
+  DSstruct ds;
+};
+
+static_assert(std::is_trivially_copyable_v<VideoFile>);
+static_assert(std::is_standard_layout_v<VideoFile>);
+
+// 0 opened; -1 null argument; -2 type detection failed; -99 no handler.
+// The handle must start zeroed (VideoFile vf{}); one that still holds a
+// file is closed first.
+int VideoFileOpen(VideoFile* vf, const char* path, bool quiet);
+void VideoFileReuse(VideoFile* vf);
+void VideoFileClose(VideoFile* vf);
+void VideoFilePrepareRange(VideoFile* vf, float start, float end);
+void VideoFileSeek(VideoFile* vf, float seconds);
+void VideoFileSetPlaybackRate(VideoFile* vf);
+void VideoFileSetOutputSize(VideoFile* vf, int width, int height, uint8_t mode);
+void VideoFilePrepareFrame(VideoFile* vf, float seconds);
+// 0 frame ready in vf->frame; -99 no frame; other negatives: errors.
+int VideoFileGetFrame(VideoFile* vf, float seconds);
+// Bytes now at vf->audio (0 when none).
+int VideoFileGetAudio(VideoFile* vf, float start, float duration);
+
+// Output kinds of VideoFileCreate.
+enum OutputKind : int { kOutputAvi = 0, kOutputWindowsMedia = 1, kOutputQuickTime = 2 };
+
+int VideoFileCreate(int kind, const char* path, VideoFile* vf);
+int VideoFilePutPrepare(VideoFile* vf);
+int VideoFilePutFrame(VideoFile* vf, int frameNumber);
+int VideoFilePutAudioChunk(VideoFile* vf, int chunkNumber);
+
+// The output frame rate the render loop runs at; VideoFileSetPlaybackRate
+// hands it to the backends.
+void SetMediaPlaybackRate(float fps);
+float MediaPlaybackRate();
+
+// Takes a changed datalogger length into the handle.
+void RefreshLoggerLength(VideoFile* vf);
+
+}  // namespace vl
