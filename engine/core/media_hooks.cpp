@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/api/velmora.h"
+
 namespace vl {
 namespace {
 
@@ -15,7 +17,9 @@ void SetLeaderboardImporter(LeaderboardImporter importer) { g_importer.store(imp
 
 int MediaKindOfFile(const char* path) {
   MediaKindProbe probe = g_probe.load();
-  return probe ? probe(path) : kMediaKindUnknown;
+  // The media layer's own answer unless a test installed another; its
+  // failures (negative codes) match no kind.
+  return probe ? probe(path) : GetMediaFileType(path);
 }
 
 int ImportLeaderboardFile(LeaderOptions& options, const char* path) {

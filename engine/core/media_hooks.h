@@ -1,6 +1,7 @@
 // What the source model needs from the media and leaderboard layers when a
-// file is chosen for a source. Those layers install their answers here;
-// until they do, no kind is known and choosing a file adjusts nothing.
+// file is chosen for a source. The media kind comes from GetMediaFileType
+// unless a test installs another probe; the leaderboard layer installs its
+// importer when it exists.
 #pragma once
 
 #include "engine/leaderboard/leader_options.h"
@@ -32,7 +33,8 @@ using LeaderboardImporter = int (*)(LeaderOptions* options, const char* path);
 void SetMediaKindProbe(MediaKindProbe probe);
 void SetLeaderboardImporter(LeaderboardImporter importer);
 
-// The media kind of the file at path; unknown without a probe.
+// The media kind of the file at path (GetMediaFileType's answer, or the
+// installed probe's).
 int MediaKindOfFile(const char* path);
 
 // Imports a leaderboard file into options; -100 without an importer.
