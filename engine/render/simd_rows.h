@@ -1,0 +1,32 @@
+// Row kernels of the plain copy, in SSE2 (the x86-64 baseline) and AVX2
+// (chosen at run time when the processor has it).
+#pragma once
+
+#include <cstdint>
+
+namespace vl {
+
+enum class SimdLevel { Scalar = 0, Sse2 = 1, Avx2 = 2 };
+
+// The best level this processor runs.
+SimdLevel DetectSimdLevel();
+// The level the fast drawer uses: detected, or forced for tests (a level the
+// processor lacks is lowered to what it has).
+SimdLevel ActiveSimdLevel();
+void ForceSimdLevel(SimdLevel level);
+void ClearForcedSimdLevel();
+
+// Copies n 4-byte source pixels to n 4-byte destination pixels, skipping
+// pixels with alpha 0 and writing alpha 255.
+void CopyRow4To4(const uint8_t* src, uint8_t* dst, int n);
+// Copies n 3-byte source pixels to n 4-byte destination pixels (alpha 255).
+void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n);
+
+// The kernels of each level, for the dispatch above.
+void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow4To4Sse2(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow4To4Avx2(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow3To4Avx2(const uint8_t* src, uint8_t* dst, int n);
+
+}  // namespace vl
