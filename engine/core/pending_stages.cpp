@@ -24,7 +24,4 @@ void ForgetFonts() {}
 
 void NewProjectStage() {}
 
-void StartCopyVideoThreads() {}
-void EndCopyVideoThreads() {}
-
 }  // namespace vl
