@@ -19,9 +19,6 @@ int StartRenderThread() { return 0; }
 void EndRenderThread() {}
 void PreviewEnd() {}
 
-void SetupFonts() {}
-void ForgetFonts() {}
-
 void NewProjectStage() {}
 
 }  // namespace vl
