@@ -22,6 +22,10 @@ struct ColumnTables {
   std::vector<uint32_t> offset;      // byte offset of source column c in a row
   std::vector<uint32_t> nextOffset;  // byte offset of the bilinear neighbour
   std::vector<int32_t> column;       // c itself
+  std::vector<int32_t> nextColumn;   // the bilinear neighbour
+  int columnLo = 0, columnHi = 0;    // the source columns any of them uses
+  std::vector<uint16_t> vertical;    // one row's vertical blend, 4 lanes per column
+  std::vector<uint8_t> opaque;       // both rows of a column opaque
   std::vector<uint16_t> fraction;    // sx mod 256
   std::vector<int32_t> boxBegin, boxEnd;  // box columns inside the crop
   std::vector<uint8_t> tone;         // brightness, contrast and limit
@@ -41,6 +45,7 @@ void BuildColumns(const DrawPlan& plan, ColumnTables& t) {
   t.offset.resize(n);
   t.nextOffset.resize(n);
   t.column.resize(n);
+  t.nextColumn.resize(n);
   t.fraction.resize(n);
   const int w = plan.src.width;
   for (uint32_t i = 0; i < n; ++i) {
@@ -48,10 +53,15 @@ void BuildColumns(const DrawPlan& plan, ColumnTables& t) {
     const int c = plan.mirrorX ? w - 1 - static_cast<int>(sx >> 8) : static_cast<int>(sx >> 8);
     const int next = plan.mirrorX ? (c > 0 ? c - 1 : c) : (c + 1 < w ? c + 1 : c);
     t.column[i] = c;
+    t.nextColumn[i] = next;
     t.offset[i] = static_cast<uint32_t>(c) * plan.src.bpp;
     t.nextOffset[i] = static_cast<uint32_t>(next) * plan.src.bpp;
     t.fraction[i] = static_cast<uint16_t>(sx & 255);
   }
+  t.columnLo = std::min(*std::min_element(t.column.begin(), t.column.end()),
+                        *std::min_element(t.nextColumn.begin(), t.nextColumn.end()));
+  t.columnHi = std::max(*std::max_element(t.column.begin(), t.column.end()),
+                        *std::max_element(t.nextColumn.begin(), t.nextColumn.end()));
   if (plan.method == kMethodBox) {
     // The box's columns, limited to those whose picture position is inside
     // the crop: one contiguous source range per destination column.
@@ -175,27 +185,78 @@ inline bool SampleBoxFast(const RowContext& rc, uint32_t i, Pixel* out) {
   return true;
 }
 
+// The adjustment steps and the write of one sampled pixel, with the steps
+// that are off skipped.
+class PixelFinisher {
+ public:
+  PixelFinisher(const DrawPlan& plan, ColumnTables& t, bool box)
+      : plan_(plan), t_(t), a_(plan.adjust) {
+    sharpen_ = a_.sharpness != 100 && !box;
+    saturate_ = a_.color != 100;
+    tone_ = a_.brightness != 100 || a_.contrast != 100;
+    adjust_ = sharpen_ || saturate_ || tone_;
+    if (tone_) BuildToneTable(a_, t_);
+  }
+
+  // No adjustment and all three channels: the write is a plain store when
+  // the opacity is full.
+  bool plain() const { return !adjust_ && (a_.chans & kChanAll) == kChanAll; }
+
+  inline void operator()(Pixel p, uint32_t i, int r, uint8_t* d) const {
+    if (adjust_) {
+      if (sharpen_) {
+        int mean[3];
+        NeighbourMean(plan_.src, t_.column[i], r, mean);
+        p.b = SharpenChannel(p.b, mean[0], a_.sharpness);
+        p.g = SharpenChannel(p.g, mean[1], a_.sharpness);
+        p.r = SharpenChannel(p.r, mean[2], a_.sharpness);
+      }
+      if (saturate_) Saturate(a_.color, &p.b, &p.g, &p.r);
+      if (tone_) {
+        p.b = t_.tone[p.b];
+        p.g = t_.tone[p.g];
+        p.r = t_.tone[p.r];
+      } else {
+        p.b = std::min(p.b, 255);
+        p.g = std::min(p.g, 255);
+        p.r = std::min(p.r, 255);
+      }
+    }
+    WritePixel(d, plan_.dstBpp, p.b, p.g, p.r, p.u, a_.chans);
+  }
+
+ private:
+  const DrawPlan& plan_;
+  ColumnTables& t_;
+  const PixelAdjust& a_;
+  bool sharpen_, saturate_, tone_, adjust_;
+};
+
+struct SourceRows {
+  int r, rNext, fy;
+};
+
+SourceRows RowsFor(const DrawPlan& plan, uint32_t y) {
+  const uint32_t sy = plan.yStart + (y - plan.rect.y1) * plan.stepY;
+  const int h = plan.src.height;
+  const int r = plan.mirrorY ? h - 1 - static_cast<int>(sy >> 8) : static_cast<int>(sy >> 8);
+  const int rNext = plan.mirrorY ? (r > 0 ? r - 1 : r) : (r + 1 < h ? r + 1 : r);
+  return {r, rNext, static_cast<int>(sy & 255)};
+}
+
 template <uint32_t Method, bool FourByte>
 void DrawGeneral(const DrawPlan& plan, ColumnTables& t) {
-  const PixelAdjust& a = plan.adjust;
-  const bool sharpen = a.sharpness != 100 && Method != kMethodBox;
-  const bool saturate = a.color != 100;
-  const bool tone = a.brightness != 100 || a.contrast != 100;
-  const bool adjust = sharpen || saturate || tone;
-  if (tone) BuildToneTable(a, t);
+  const PixelFinisher finish(plan, t, Method == kMethodBox);
   const uint32_t n = plan.rect.x2 - plan.rect.x1;
-  const int chans = a.chans;
-
+  const int h = plan.src.height;
   RowContext rc{&plan, &t, nullptr, nullptr, 0, 0, 0, 0};
   for (uint32_t y = plan.rowBegin; y < plan.rowEnd; ++y) {
-    const uint32_t sy = plan.yStart + (y - plan.rect.y1) * plan.stepY;
-    const int h = plan.src.height;
-    const int r = plan.mirrorY ? h - 1 - static_cast<int>(sy >> 8) : static_cast<int>(sy >> 8);
-    const int rNext = plan.mirrorY ? (r > 0 ? r - 1 : r) : (r + 1 < h ? r + 1 : r);
+    const SourceRows rows = RowsFor(plan, y);
+    const int r = rows.r;
     rc.r = r;
-    rc.fy = static_cast<int>(sy & 255);
+    rc.fy = rows.fy;
     rc.row = plan.src.rowStart(r);
-    rc.next = plan.src.rowStart(rNext);
+    rc.next = plan.src.rowStart(rows.rNext);
     if (Method == kMethodBox) {
       const int half = plan.boxHeight / 2;
       int64_t cropLo = plan.mirrorY ? h - 1 - int64_t{plan.crop.y1} : plan.crop.y1;
@@ -214,27 +275,76 @@ void DrawGeneral(const DrawPlan& plan, ColumnTables& t) {
         drawn = SampleBoxFast<FourByte>(rc, i, &p);
       else
         drawn = SampleNearestFast<FourByte>(rc, i, &p);
-      if (!drawn) continue;
-      if (adjust) {
-        if (sharpen) {
-          int mean[3];
-          NeighbourMean(plan.src, t.column[i], r, mean);
-          p.b = SharpenChannel(p.b, mean[0], a.sharpness);
-          p.g = SharpenChannel(p.g, mean[1], a.sharpness);
-          p.r = SharpenChannel(p.r, mean[2], a.sharpness);
-        }
-        if (saturate) Saturate(a.color, &p.b, &p.g, &p.r);
-        if (tone) {
-          p.b = t.tone[p.b];
-          p.g = t.tone[p.g];
-          p.r = t.tone[p.r];
-        } else {
-          p.b = std::min(p.b, 255);
-          p.g = std::min(p.g, 255);
-          p.r = std::min(p.r, 255);
-        }
+      if (drawn) finish(p, i, r, d);
+    }
+  }
+}
+
+// Bilinear without a chroma key, in two passes per destination row: the two
+// source rows blended vertically once per source column (16-bit, exact:
+// 255 x 255 fits), then each destination pixel blended horizontally. By
+// distributivity the sums are exactly the four-weight sums of one pass.
+template <bool FourByte>
+void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
+  const PixelFinisher finish(plan, t, false);
+  const uint32_t n = plan.rect.x2 - plan.rect.x1;
+  const int lo = t.columnLo, count = t.columnHi - t.columnLo + 1;
+  t.vertical.resize(static_cast<size_t>(count) * 4 + 16);
+  t.opaque.resize(static_cast<size_t>(count));
+  const int factor = 100 - plan.adjust.transparency;
+  const int fullOpacity = factor * 99 / 100;
+  // Nothing to adjust and every pixel fully written: store the colour.
+  const bool plain = finish.plain() && (FourByte ? fullOpacity : factor) >= 99;
+  RowContext rc{&plan, &t, nullptr, nullptr, 0, 0, 0, 0};
+  for (uint32_t y = plan.rowBegin; y < plan.rowEnd; ++y) {
+    const SourceRows rows = RowsFor(plan, y);
+    rc.r = rows.r;
+    rc.fy = rows.fy;
+    rc.row = plan.src.rowStart(rows.r);
+    rc.next = plan.src.rowStart(rows.rNext);
+    const uint32_t bpp = FourByte ? 4 : 3;
+    BlendRowsVertically(rc.row + static_cast<size_t>(lo) * bpp,
+                        rc.next + static_cast<size_t>(lo) * bpp, bpp, count, rows.fy,
+                        t.vertical.data(), FourByte ? t.opaque.data() : nullptr);
+    const uint16_t* vert = t.vertical.data();
+    const uint8_t* opaque = t.opaque.data();
+    // Local copies: the byte stores below may alias anything, so the
+    // compiler would otherwise reload every table pointer per pixel.
+    const int32_t* column = t.column.data();
+    const int32_t* nextColumn = t.nextColumn.data();
+    const uint16_t* fraction = t.fraction.data();
+    const uint32_t dstBpp = plan.dstBpp;
+    uint8_t* d = plan.dstPixel(plan.rect.x1, y);
+    for (uint32_t i = 0; i < n; ++i, d += dstBpp) {
+      const int c0 = column[i] - lo, c1 = nextColumn[i] - lo;
+      Pixel p;
+      if (FourByte && !(opaque[c0] & opaque[c1])) {
+        if (!SampleBilinearFast<true>(rc, i, &p)) continue;
+        finish(p, i, rows.r, d);
+        continue;
       }
-      WritePixel(d, plan.dstBpp, p.b, p.g, p.r, p.u, chans);
+      const uint32_t fx = fraction[i], gx = 255 - fx;
+      const uint16_t* v0 = vert + c0 * 4;
+      const uint16_t* v1 = vert + c1 * 4;
+      const uint32_t b = gx * v0[0] + fx * v1[0];
+      const uint32_t g = gx * v0[1] + fx * v1[1];
+      const uint32_t r = gx * v0[2] + fx * v1[2];
+      if (FourByte) {
+        constexpr uint32_t kFull = 65025;
+        p = {static_cast<int>(b / kFull), static_cast<int>(g / kFull),
+             static_cast<int>(r / kFull), fullOpacity};
+      } else {
+        p = {static_cast<int>(b >> 16), static_cast<int>(g >> 16), static_cast<int>(r >> 16),
+             factor};
+      }
+      if (plain) {
+        d[0] = static_cast<uint8_t>(p.b);
+        d[1] = static_cast<uint8_t>(p.g);
+        d[2] = static_cast<uint8_t>(p.r);
+        if (dstBpp == 4) d[3] = 255;
+        continue;
+      }
+      finish(p, i, rows.r, d);
     }
   }
 }
@@ -271,7 +381,12 @@ void DrawPlainCopy(const DrawPlan& plan, ColumnTables& t) {
 template <bool FourByte>
 void DrawGeneralFor(const DrawPlan& plan, ColumnTables& t) {
   switch (plan.method) {
-    case kMethodBilinear: DrawGeneral<kMethodBilinear, FourByte>(plan, t); break;
+    case kMethodBilinear:
+      if (plan.key == nullptr)
+        DrawBilinearSeparable<FourByte>(plan, t);
+      else
+        DrawGeneral<kMethodBilinear, FourByte>(plan, t);
+      break;
     case kMethodBox: DrawGeneral<kMethodBox, FourByte>(plan, t); break;
     default: DrawGeneral<kMethodNearest, FourByte>(plan, t); break;
   }

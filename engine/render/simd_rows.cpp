@@ -67,6 +67,52 @@ void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n) {
   }
 }
 
+int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+  const __m128i w0 = _mm_set1_epi16(static_cast<short>(255 - fy));
+  const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy));
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + i));
+    // 16-bit products wrap, but each sum is at most 65,025 and so exact.
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), hi);
+  }
+  return i;
+}
+
+void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
+                         uint16_t* out, uint8_t* opaque) {
+  const int gy = 255 - fy;
+  if (bpp == 4) {
+    const int n = count * 4;
+    int i = 0;
+    switch (ActiveSimdLevel()) {
+      case SimdLevel::Avx2: i = BlendBytesAvx2(row, next, n, fy, out); break;
+      case SimdLevel::Sse2: i = BlendBytesSse2(row, next, n, fy, out); break;
+      default: break;
+    }
+    for (; i < n; ++i) out[i] = static_cast<uint16_t>(gy * row[i] + fy * next[i]);
+    if (opaque != nullptr)
+      for (int c = 0; c < count; ++c)
+        opaque[c] = (row[c * 4 + 3] >= 128) & (next[c * 4 + 3] >= 128);
+    return;
+  }
+  for (int c = 0; c < count; ++c, row += 3, next += 3, out += 4) {
+    out[0] = static_cast<uint16_t>(gy * row[0] + fy * next[0]);
+    out[1] = static_cast<uint16_t>(gy * row[1] + fy * next[1]);
+    out[2] = static_cast<uint16_t>(gy * row[2] + fy * next[2]);
+    out[3] = 0;
+  }
+  if (opaque != nullptr)
+    for (int c = 0; c < count; ++c) opaque[c] = 1;
+}
+
 void CopyRow4To4(const uint8_t* src, uint8_t* dst, int n) {
   switch (ActiveSimdLevel()) {
     case SimdLevel::Avx2: CopyRow4To4Avx2(src, dst, n); break;

@@ -22,11 +22,21 @@ void CopyRow4To4(const uint8_t* src, uint8_t* dst, int n);
 // Copies n 3-byte source pixels to n 4-byte destination pixels (alpha 255).
 void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n);
 
+// Blends two source rows of count pixels (bpp 3 or 4) with weights 255 - fy
+// and fy into 4 lanes of 16 bits per pixel (exact: at most 255 x 255).
+// With opaque non-null (4-byte rows) it also notes which columns are opaque
+// (alpha 128 or more) in both rows.
+void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
+                         uint16_t* out, uint8_t* opaque);
+
 // The kernels of each level, for the dispatch above.
 void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n);
 void CopyRow4To4Sse2(const uint8_t* src, uint8_t* dst, int n);
 void CopyRow4To4Avx2(const uint8_t* src, uint8_t* dst, int n);
 void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n);
 void CopyRow3To4Avx2(const uint8_t* src, uint8_t* dst, int n);
+// Blends bytes [from, n) of two 4-byte rows; returns how far it got.
+int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+int BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 
 }  // namespace vl

@@ -38,4 +38,17 @@ void CopyRow3To4Avx2(const uint8_t* src, uint8_t* dst, int n) {
   CopyRow3To4Scalar(src + i * 3, dst + i * 4, n - i);
 }
 
+int BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(255 - fy));
+  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(next + i)));
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, w0), _mm256_mullo_epi16(b, w1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), sum);
+  }
+  return i;
+}
+
 }  // namespace vl
