@@ -5,6 +5,7 @@
 #include "engine/render/compositor.h"
 #include "engine/render/copy_workers.h"
 #include "engine/render/geometry.h"
+#include "engine/render/sharpness.h"
 #include "engine/render/simd_rows.h"
 #include "tests/render/random_jobs.h"
 
@@ -113,6 +114,47 @@ TEST(Differential, WorkerPoolMatchesTheCallingThread) {
   }
   vl::EndCopyVideoThreads();
   EXPECT_EQ(vl::CopyVideoWorkerCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sharpness measure against a per-pixel count with the eight-neighbour
+// mean, on random pictures with more or less detail.
+TEST(Differential, SharpnessMeasureMatchesPerPixelCount) {
+  SceneMaker maker(99);
+  for (int n = 0; n < 200; ++n) {
+    const int bpp = n % 2 ? 4 : 3;
+    const int w = maker.Pick(1, 30), h = maker.Pick(1, 30);
+    vltest::Frame f(w, h, bpp, size_t(w) * bpp + size_t(maker.Pick(0, 3)));
+    const int noise = maker.Pick(0, 20);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        f.set(x, y, uint8_t(x * 8 + maker.Pick(0, noise)), uint8_t(y * 8 + maker.Pick(0, noise)),
+              uint8_t(100 + maker.Pick(0, noise)));
+    vl::SourceView view;
+    view.bits = f.bytes.data();
+    view.bpp = uint32_t(bpp);
+    view.width = w;
+    view.height = h;
+    view.stride = f.stride;
+    int expected = 1000;
+    if (w >= 3 && h >= 3) {
+      int detailed = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          int mean[3];
+          vl::NeighbourMean(view, x, y, mean);
+          const uint8_t* p = f.at(x, y);
+          bool detail = false;
+          for (int k = 0; k < 3; ++k) detail |= std::abs(p[k] - mean[k]) > 4;
+          detailed += detail;
+        }
+      expected = detailed * 1000 / (w * h);
+    }
+    ASSERT_EQ(vl::MeasureBitmapSharpness(view), expected) << w << "x" << h;
+  }
 }
 
 }  // namespace
