@@ -31,6 +31,13 @@ struct ColumnTables {
   std::vector<uint8_t> tone;         // brightness, contrast and limit
 };
 
+// Tables only grow, so that jobs of different widths taking turns do not
+// clear them again on every call.
+template <typename T>
+void GrowTo(std::vector<T>& v, size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
 ColumnTables& TablesForThisThread() {
   thread_local ColumnTables tables;
   return tables;
@@ -42,11 +49,11 @@ int PictureToSourceColumn(int64_t pictureCol, const DrawPlan& plan) {
 
 void BuildColumns(const DrawPlan& plan, ColumnTables& t) {
   const uint32_t n = plan.rect.x2 - plan.rect.x1;
-  t.offset.resize(n);
-  t.nextOffset.resize(n);
-  t.column.resize(n);
-  t.nextColumn.resize(n);
-  t.fraction.resize(n);
+  GrowTo(t.offset, n);
+  GrowTo(t.nextOffset, n);
+  GrowTo(t.column, n);
+  GrowTo(t.nextColumn, n);
+  GrowTo(t.fraction, n);
   const int w = plan.src.width;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t sx = plan.xStart + i * plan.stepX;
@@ -58,15 +65,15 @@ void BuildColumns(const DrawPlan& plan, ColumnTables& t) {
     t.nextOffset[i] = static_cast<uint32_t>(next) * plan.src.bpp;
     t.fraction[i] = static_cast<uint16_t>(sx & 255);
   }
-  t.columnLo = std::min(*std::min_element(t.column.begin(), t.column.end()),
-                        *std::min_element(t.nextColumn.begin(), t.nextColumn.end()));
-  t.columnHi = std::max(*std::max_element(t.column.begin(), t.column.end()),
-                        *std::max_element(t.nextColumn.begin(), t.nextColumn.end()));
+  const auto [loC, hiC] = std::minmax_element(t.column.begin(), t.column.begin() + n);
+  const auto [loN, hiN] = std::minmax_element(t.nextColumn.begin(), t.nextColumn.begin() + n);
+  t.columnLo = std::min(*loC, *loN);
+  t.columnHi = std::max(*hiC, *hiN);
   if (plan.method == kMethodBox) {
     // The box's columns, limited to those whose picture position is inside
     // the crop: one contiguous source range per destination column.
-    t.boxBegin.resize(n);
-    t.boxEnd.resize(n);
+    GrowTo(t.boxBegin, n);
+    GrowTo(t.boxEnd, n);
     const int half = plan.boxWidth / 2;
     for (uint32_t i = 0; i < n; ++i) {
       int64_t lo = int64_t{t.column[i]} - half;
@@ -83,7 +90,7 @@ void BuildColumns(const DrawPlan& plan, ColumnTables& t) {
 }
 
 void BuildToneTable(const PixelAdjust& a, ColumnTables& t) {
-  t.tone.resize(kToneTableSize);
+  GrowTo(t.tone, kToneTableSize);
   for (int v = 0; v < kToneTableSize; ++v)
     t.tone[v] = static_cast<uint8_t>(ToneChannel(v, a.brightness, a.contrast));
 }
@@ -289,12 +296,17 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
   const PixelFinisher finish(plan, t, false);
   const uint32_t n = plan.rect.x2 - plan.rect.x1;
   const int lo = t.columnLo, count = t.columnHi - t.columnLo + 1;
-  t.vertical.resize(static_cast<size_t>(count) * 4 + 16);
-  t.opaque.resize(static_cast<size_t>(count));
+  GrowTo(t.vertical, static_cast<size_t>(count) * 4 + 16);
+  GrowTo(t.opaque, static_cast<size_t>(count));
   const int factor = 100 - plan.adjust.transparency;
   const int fullOpacity = factor * 99 / 100;
   // Nothing to adjust and every pixel fully written: store the colour.
-  const bool plain = finish.plain() && (FourByte ? fullOpacity : factor) >= 99;
+  const int blendU = FourByte ? fullOpacity : factor;
+  const bool plain = finish.plain() && blendU >= 99;
+  // Nothing to adjust, all channels, part opacity: a blend with a fixed u
+  // (keep-luminosity adds nothing when no channel is dropped).
+  const bool blendAll = finish.plain() && blendU > 0 && blendU < 99;
+  const int keep = 100 - blendU;
   RowContext rc{&plan, &t, nullptr, nullptr, 0, 0, 0, 0};
   for (uint32_t y = plan.rowBegin; y < plan.rowEnd; ++y) {
     const SourceRows rows = RowsFor(plan, y);
@@ -341,6 +353,13 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
         d[0] = static_cast<uint8_t>(p.b);
         d[1] = static_cast<uint8_t>(p.g);
         d[2] = static_cast<uint8_t>(p.r);
+        if (dstBpp == 4) d[3] = 255;
+        continue;
+      }
+      if (blendAll) {  // the same arithmetic as WritePixel, with u fixed
+        d[0] = static_cast<uint8_t>((d[0] * keep + p.b * blendU) / 100);
+        d[1] = static_cast<uint8_t>((d[1] * keep + p.g * blendU) / 100);
+        d[2] = static_cast<uint8_t>((d[2] * keep + p.r * blendU) / 100);
         if (dstBpp == 4) d[3] = 255;
         continue;
       }
