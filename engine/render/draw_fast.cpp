@@ -29,6 +29,7 @@ struct ColumnTables {
   std::vector<uint16_t> fraction;    // sx mod 256
   std::vector<int32_t> boxBegin, boxEnd;  // box columns inside the crop
   std::vector<uint8_t> tone;         // brightness, contrast and limit
+  std::vector<int> means;            // neighbour means of one source row, 3 per column
 };
 
 // Tables only grow, so that jobs of different widths taking turns do not
@@ -209,11 +210,20 @@ class PixelFinisher {
   // the opacity is full.
   bool plain() const { return !adjust_ && (a_.chans & kChanAll) == kChanAll; }
 
-  inline void operator()(Pixel p, uint32_t i, int r, uint8_t* d) const {
+  // Sharpening needs the neighbour means around source row r: made once
+  // per source row for every column the job reads.
+  void prepareRow(int r) {
+    if (!sharpen_ || r == meansRow_) return;
+    meansRow_ = r;
+    const int lo = t_.columnLo, count = t_.columnHi - t_.columnLo + 1;
+    GrowTo(t_.means, static_cast<size_t>(count) * 3);
+    for (int k = 0; k < count; ++k) NeighbourMean(plan_.src, lo + k, r, &t_.means[k * 3]);
+  }
+
+  inline void operator()(Pixel p, uint32_t i, uint8_t* d) const {
     if (adjust_) {
       if (sharpen_) {
-        int mean[3];
-        NeighbourMean(plan_.src, t_.column[i], r, mean);
+        const int* mean = &t_.means[(t_.column[i] - t_.columnLo) * 3];
         p.b = SharpenChannel(p.b, mean[0], a_.sharpness);
         p.g = SharpenChannel(p.g, mean[1], a_.sharpness);
         p.r = SharpenChannel(p.r, mean[2], a_.sharpness);
@@ -237,6 +247,7 @@ class PixelFinisher {
   ColumnTables& t_;
   const PixelAdjust& a_;
   bool sharpen_, saturate_, tone_, adjust_;
+  int meansRow_ = -1;
 };
 
 struct SourceRows {
@@ -253,13 +264,14 @@ SourceRows RowsFor(const DrawPlan& plan, uint32_t y) {
 
 template <uint32_t Method, bool FourByte>
 void DrawGeneral(const DrawPlan& plan, ColumnTables& t) {
-  const PixelFinisher finish(plan, t, Method == kMethodBox);
+  PixelFinisher finish(plan, t, Method == kMethodBox);
   const uint32_t n = plan.rect.x2 - plan.rect.x1;
   const int h = plan.src.height;
   RowContext rc{&plan, &t, nullptr, nullptr, 0, 0, 0, 0};
   for (uint32_t y = plan.rowBegin; y < plan.rowEnd; ++y) {
     const SourceRows rows = RowsFor(plan, y);
     const int r = rows.r;
+    finish.prepareRow(r);
     rc.r = r;
     rc.fy = rows.fy;
     rc.row = plan.src.rowStart(r);
@@ -282,7 +294,7 @@ void DrawGeneral(const DrawPlan& plan, ColumnTables& t) {
         drawn = SampleBoxFast<FourByte>(rc, i, &p);
       else
         drawn = SampleNearestFast<FourByte>(rc, i, &p);
-      if (drawn) finish(p, i, r, d);
+      if (drawn) finish(p, i, d);
     }
   }
 }
@@ -293,7 +305,7 @@ void DrawGeneral(const DrawPlan& plan, ColumnTables& t) {
 // distributivity the sums are exactly the four-weight sums of one pass.
 template <bool FourByte>
 void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
-  const PixelFinisher finish(plan, t, false);
+  PixelFinisher finish(plan, t, false);
   const uint32_t n = plan.rect.x2 - plan.rect.x1;
   const int lo = t.columnLo, count = t.columnHi - t.columnLo + 1;
   GrowTo(t.vertical, static_cast<size_t>(count) * 4 + 16);
@@ -310,6 +322,7 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
   RowContext rc{&plan, &t, nullptr, nullptr, 0, 0, 0, 0};
   for (uint32_t y = plan.rowBegin; y < plan.rowEnd; ++y) {
     const SourceRows rows = RowsFor(plan, y);
+    finish.prepareRow(rows.r);
     rc.r = rows.r;
     rc.fy = rows.fy;
     rc.row = plan.src.rowStart(rows.r);
@@ -332,7 +345,7 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
       Pixel p;
       if (FourByte && !(opaque[c0] & opaque[c1])) {
         if (!SampleBilinearFast<true>(rc, i, &p)) continue;
-        finish(p, i, rows.r, d);
+        finish(p, i, d);
         continue;
       }
       const uint32_t fx = fraction[i], gx = 255 - fx;
@@ -363,7 +376,7 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
         if (dstBpp == 4) d[3] = 255;
         continue;
       }
-      finish(p, i, rows.r, d);
+      finish(p, i, d);
     }
   }
 }
