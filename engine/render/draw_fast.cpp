@@ -217,7 +217,15 @@ class PixelFinisher {
     meansRow_ = r;
     const int lo = t_.columnLo, count = t_.columnHi - t_.columnLo + 1;
     GrowTo(t_.means, static_cast<size_t>(count) * 3);
-    for (int k = 0; k < count; ++k) NeighbourMean(plan_.src, lo + k, r, &t_.means[k * 3]);
+    const uint32_t n = plan_.rect.x2 - plan_.rect.x1;
+    if (static_cast<uint32_t>(count) <= n) {
+      for (int k = 0; k < count; ++k) NeighbourMean(plan_.src, lo + k, r, &t_.means[k * 3]);
+    } else {  // a reduction: only the columns sampled
+      for (uint32_t i = 0; i < n; ++i) {
+        const int k = t_.column[i] - lo;
+        NeighbourMean(plan_.src, lo + k, r, &t_.means[k * 3]);
+      }
+    }
   }
 
   inline void operator()(Pixel p, uint32_t i, uint8_t* d) const {
