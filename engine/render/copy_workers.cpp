@@ -159,7 +159,8 @@ int BuildSliceTable(CopyVideoJob& job, int n) {
     n = static_cast<int>(counted / kMinSliceRows);
   n = std::min<int>(n, static_cast<int>(rows));  // never an empty slice
   if (n <= 1) return n < 0 ? 0 : n;
-  if (n == job.SliceCount) return n;
+  // Always rebuilt (eight entries): a table the owner left behind or
+  // changed could otherwise give two workers the same rows.
   const uint32_t per = rows / static_cast<uint32_t>(n);
   uint32_t first = rect.y1;
   for (int k = 0; k < n; ++k) {

@@ -54,14 +54,32 @@ uint32_t ChooseMethod(int quality, uint32_t cropWidth, uint32_t cropHeight, uint
 }
 
 bool CachedGeometryFits(const CopyVideoJob& job) {
-  return job.CachedSrcWidth == AbsSide(job.SrcWidth) &&
-         job.CachedSrcHeight == AbsSide(job.SrcHeight) &&
-         job.CachedSrcRowBytes == SourceRowBytes(job) &&
-         job.CachedSrcBytesPerPixel == PixelSize(job.SrcBytesPerPixel) &&
-         job.CachedDstWidth == static_cast<uint32_t>(job.DstWidth) &&
-         job.CachedDstHeight == static_cast<uint32_t>(job.DstHeight) &&
-         job.CachedDstBytesPerPixel == PixelSize(job.DstBytesPerPixel) && job.CachedStepX != 0 &&
-         job.CachedStepY != 0;
+  if (job.CachedSrcWidth != AbsSide(job.SrcWidth) || job.CachedSrcHeight != AbsSide(job.SrcHeight) ||
+      job.CachedSrcRowBytes != SourceRowBytes(job) ||
+      job.CachedSrcBytesPerPixel != PixelSize(job.SrcBytesPerPixel) ||
+      job.CachedDstWidth != static_cast<uint32_t>(job.DstWidth) ||
+      job.CachedDstHeight != static_cast<uint32_t>(job.DstHeight) ||
+      job.CachedDstBytesPerPixel != PixelSize(job.DstBytesPerPixel))
+    return false;
+  // The cached fields themselves must describe a drawable, in-bounds job:
+  // nothing the owner wrote into them can make the compositor leave a frame.
+  const JobRect& crop = job.CachedCrop;
+  const JobRect& rect = job.CachedDstRect;
+  if (crop.x1 >= crop.x2 || crop.x2 > job.CachedSrcWidth || crop.y1 >= crop.y2 ||
+      crop.y2 > job.CachedSrcHeight)
+    return false;
+  if (rect.x1 >= rect.x2 || rect.x2 > job.CachedDstWidth || rect.y1 >= rect.y2 ||
+      rect.y2 > job.CachedDstHeight)
+    return false;
+  if (job.CachedStepX == 0 || job.CachedStepY == 0 || job.CachedMethod > kMethodBox ||
+      job.CachedBoxWidth == 0 || job.CachedBoxHeight == 0 ||
+      job.CachedBoxWidth > job.CachedSrcWidth + 1 || job.CachedBoxHeight > job.CachedSrcHeight + 1)
+    return false;
+  if (job.CachedDstRowBytes != job.CachedDstWidth * job.CachedDstBytesPerPixel) return false;
+  const uint64_t xEnd = uint64_t{crop.x1} * 256 + uint64_t{rect.x2 - rect.x1} * job.CachedStepX;
+  const uint64_t yEnd = uint64_t{crop.y1} * 256 + uint64_t{rect.y2 - rect.y1} * job.CachedStepY;
+  return job.CachedSrcXStart == crop.x1 * 256 && job.CachedSrcYStart == crop.y1 * 256 &&
+         xEnd <= uint64_t{crop.x2} * 256 && yEnd <= uint64_t{crop.y2} * 256;
 }
 
 bool ComputeGeometry(CopyVideoJob& job, float overscanPercent, int quality) {

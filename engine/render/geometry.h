@@ -20,7 +20,7 @@ uint32_t ChooseMethod(int quality, uint32_t cropWidth, uint32_t cropHeight, uint
 bool ComputeGeometry(CopyVideoJob& job, float overscanPercent, int quality);
 
 // True when the job's cached geometry was computed for frames of the sizes
-// the job names now.
+// the job names now and describes a job that stays inside both frames.
 bool CachedGeometryFits(const CopyVideoJob& job);
 
 // Row length in bytes of the job's source: its stride, or packed.

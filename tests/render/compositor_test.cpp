@@ -138,6 +138,39 @@ TEST(CompositorGeometry, CachedGeometryIsNotUsedForFramesOfAnotherSize) {
   EXPECT_EQ(job.CachedCrop.x2, 4u);
 }
 
+// An owner that scribbles over the cached fields cannot send the compositor
+// outside the frames: the geometry is computed again instead.
+TEST(CompositorGeometry, CorruptCachedFieldsAreRecomputed) {
+  Frame src(6, 5, 4), dst(7, 9, 4), expected(7, 9, 4);
+  src.fill(50, 60, 70);
+  vl::CopyVideoJob fresh = WholeFrameJob(src, expected);
+  vl::CopyVideoFrame(&fresh, 0, 2, -1);
+  struct Corruption {
+    const char* name;
+    void (*apply)(vl::CopyVideoJob&);
+  };
+  const Corruption corruptions[] = {
+      {"rect beyond frame", [](vl::CopyVideoJob& j) { j.CachedDstRect.y2 = 500; }},
+      {"crop beyond source", [](vl::CopyVideoJob& j) { j.CachedCrop.x2 = 90; }},
+      {"step too long", [](vl::CopyVideoJob& j) { j.CachedStepX *= 4; }},
+      {"start outside crop", [](vl::CopyVideoJob& j) { j.CachedSrcYStart = 100000; }},
+      {"huge box", [](vl::CopyVideoJob& j) { j.CachedBoxWidth = 0x7FFFFFFF; }},
+      {"row bytes", [](vl::CopyVideoJob& j) { j.CachedDstRowBytes = 4000; }},
+      {"method", [](vl::CopyVideoJob& j) { j.CachedMethod = 9; }},
+  };
+  for (const Corruption& c : corruptions) {
+    std::fill(dst.bytes.begin(), dst.bytes.end(), 0);
+    vl::CopyVideoJob job = WholeFrameJob(src, dst);
+    job.State = vl::kJobRecomputeOnce;
+    vl::CopyVideoFrame(&job, 0, 2, -1);
+    ASSERT_EQ(job.State, vl::kJobCached);
+    c.apply(job);
+    std::fill(dst.bytes.begin(), dst.bytes.end(), 0);
+    EXPECT_EQ(vl::CopyVideoFrame(&job, 0, 2, -1), 0) << c.name;
+    EXPECT_EQ(dst.bytes, expected.bytes) << c.name;
+  }
+}
+
 TEST(Compositor, InvisibleJobsLeaveTheDestinationUntouched) {
   Frame src(4, 4, 4), dst(4, 4, 4);
   src.fill(200, 100, 50);
