@@ -55,7 +55,7 @@ run_ffmpeg() {
     -filter_complex "$FFMPEG_FILTER" -map "[out]" -frames:v "$FRAMES" \
     -f rawvideo -pix_fmt bgra -y /dev/null
   end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -67,7 +67,7 @@ for ((i = 1; i <= RUNS; i++)); do
 done
 OURS=$(printf '%s\n' "${ours[@]}" | median)
 FFMPEG=$(printf '%s\n' "${theirs[@]}" | median)
-RATIO=$(echo "$OURS / $FFMPEG" | bc -l)
+RATIO=$(awk -v a="$OURS" -v b="$FFMPEG" 'BEGIN { printf "%.3f", a / b }')
 
 echo "runs (s), ours:   ${ours[*]}"
 echo "runs (s), ffmpeg: ${theirs[*]}"

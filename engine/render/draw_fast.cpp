@@ -1,7 +1,8 @@
 // The fast compositor. The same arithmetic as the reference drawer, with
 // the per-pixel divisions and mirroring moved into per-call column tables,
 // the inner loop chosen once per call for the method and pixel size, tone
-// adjustments from a lookup table, and SIMD row kernels for the plain copy.
+// adjustments from a lookup table, bilinear in two passes, and SIMD row
+// kernels for the plain copy and the vertical blend.
 #include <algorithm>
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
-// Row kernels of the plain copy, in SSE2 (the x86-64 baseline) and AVX2
-// (chosen at run time when the processor has it).
+// Row kernels of the fast compositor (plain copy, vertical bilinear blend),
+// in SSE2 (the x86-64 baseline) and AVX2 (chosen at run time when the
+// processor has it).
 #pragma once
 
 #include <cstdint>
