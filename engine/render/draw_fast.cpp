@@ -328,6 +328,8 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
   // (keep-luminosity adds nothing when no channel is dropped).
   const bool blendAll = finish.plain() && blendU > 0 && blendU < 99;
   const int keep = 100 - blendU;
+  const bool simdRows =
+      (plain || blendAll) && plan.dstBpp == 4 && ActiveSimdLevel() != SimdLevel::Scalar;
   RowContext rc{&plan, &t, nullptr, nullptr, 0, 0, 0, 0};
   for (uint32_t y = plan.rowBegin; y < plan.rowEnd; ++y) {
     const SourceRows rows = RowsFor(plan, y);
@@ -349,6 +351,20 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
     const uint16_t* fraction = t.fraction.data();
     const uint32_t dstBpp = plan.dstBpp;
     uint8_t* d = plan.dstPixel(plan.rect.x1, y);
+    if (simdRows) {
+      BlendRowHorizontallySse2({vert, column, nextColumn, lo, fraction,
+                                FourByte ? opaque : nullptr, static_cast<int>(n), FourByte,
+                                blendU, d});
+      // Left: the pixels touching a transparent column, drawn one by one.
+      if (FourByte) {
+        for (uint32_t i = 0; i < n; ++i, d += dstBpp) {
+          if (opaque[column[i] - lo] & opaque[nextColumn[i] - lo]) continue;
+          Pixel p;
+          if (SampleBilinearFast<true>(rc, i, &p)) finish(p, i, d);
+        }
+      }
+      continue;
+    }
     for (uint32_t i = 0; i < n; ++i, d += dstBpp) {
       const int c0 = column[i] - lo, c1 = nextColumn[i] - lo;
       Pixel p;

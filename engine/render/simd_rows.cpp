@@ -86,6 +86,57 @@ int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint1
   return i;
 }
 
+namespace {
+
+// Exact x / 65,025 for 0 <= x < 2^24: a float estimate (off by at most one)
+// corrected by the remainder, which floats hold exactly in this range.
+inline __m128i Divide65025(__m128i x) {
+  const __m128 full = _mm_set1_ps(65025.0f);
+  const __m128 xf = _mm_cvtepi32_ps(x);
+  __m128i q = _mm_cvttps_epi32(_mm_mul_ps(xf, _mm_set1_ps(1.0f / 65025.0f)));
+  const __m128 rest = _mm_sub_ps(xf, _mm_mul_ps(_mm_cvtepi32_ps(q), full));
+  q = _mm_sub_epi32(q, _mm_castps_si128(_mm_cmpge_ps(rest, full)));
+  return _mm_add_epi32(q, _mm_castps_si128(_mm_cmplt_ps(rest, _mm_setzero_ps())));
+}
+
+}  // namespace
+
+void BlendRowHorizontallySse2(const HorizontalRow& h) {
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  // madd works on signed 16-bit lanes: the column sums (up to 65,025) are
+  // offset by -32768, and 32768 x (gx + fx) = 32768 x 255 added back.
+  const __m128i bias = _mm_set1_epi32(32768 * 255);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const bool plain = h.u >= 99;
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(100 - h.u));
+  const __m128i use = _mm_set1_epi16(static_cast<short>(h.u));
+  // x / 100 == (x * 5243) >> 19 for every x up to 25,500 (255 x 100).
+  const __m128i hundredth = _mm_set1_epi16(5243);
+  for (int i = 0; i < h.count; ++i) {
+    const int c0 = h.column[i] - h.columnLo, c1 = h.nextColumn[i] - h.columnLo;
+    if (h.opaque != nullptr && !(h.opaque[c0] & h.opaque[c1])) continue;
+    const int fx = h.fraction[i];
+    const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h.vertical + c0 * 4));
+    const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h.vertical + c1 * 4));
+    const __m128i pairs = _mm_xor_si128(_mm_unpacklo_epi16(v0, v1), flip);
+    const __m128i weights = _mm_set1_epi32((fx << 16) | (255 - fx));
+    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, weights), bias);
+    const __m128i value = h.divide65025 ? Divide65025(sum) : _mm_srli_epi32(sum, 16);
+    __m128i out = _mm_packs_epi32(value, zero);
+    uint8_t* d = h.dst + static_cast<size_t>(i) * 4;
+    if (!plain) {
+      int32_t old;
+      std::memcpy(&old, d, 4);
+      const __m128i before = _mm_unpacklo_epi8(_mm_cvtsi32_si128(old), zero);
+      const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(before, keep), _mm_mullo_epi16(out, use));
+      out = _mm_srli_epi16(_mm_mulhi_epu16(mixed, hundredth), 3);
+    }
+    const int32_t pixel = _mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(out, zero), alpha));
+    std::memcpy(d, &pixel, 4);
+  }
+}
+
 void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
                          uint16_t* out, uint8_t* opaque) {
   const int gy = 255 - fy;

@@ -30,6 +30,27 @@ void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n);
 void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
                          uint16_t* out, uint8_t* opaque);
 
+// The horizontal half of the two-pass bilinear, for one destination row of
+// 4-byte pixels: pixel i mixes the vertically blended columns column[i] and
+// nextColumn[i] (less columnLo) with weights 255 - fraction[i] and
+// fraction[i]; the sum is divided by 65,025 (4-byte sources) or shifted
+// right by 16 (3-byte), then stored (u >= 99) or blended with opacity u.
+// With opaque set, only pixels whose two columns are opaque are written;
+// the caller draws the others.
+struct HorizontalRow {
+  const uint16_t* vertical;
+  const int32_t* column;
+  const int32_t* nextColumn;
+  int columnLo;
+  const uint16_t* fraction;
+  const uint8_t* opaque;
+  int count;
+  bool divide65025;
+  int u;
+  uint8_t* dst;
+};
+void BlendRowHorizontallySse2(const HorizontalRow& row);
+
 // The kernels of each level, for the dispatch above.
 void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n);
 void CopyRow4To4Sse2(const uint8_t* src, uint8_t* dst, int n);
