@@ -88,8 +88,10 @@ int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint1
 
 namespace {
 
-// Exact x / 65,025 for 0 <= x < 2^24: a float estimate (off by at most one)
-// corrected by the remainder, which floats hold exactly in this range.
+// Exact x / 65,025 for 0 <= x < 2^24: a float estimate, corrected by the
+// remainder (which floats hold exactly in this range). Over the sums that
+// occur the estimate is already exact; the correction makes that a
+// guarantee instead of a property of one rounding.
 inline __m128i Divide65025(__m128i x) {
   const __m128 full = _mm_set1_ps(65025.0f);
   const __m128 xf = _mm_cvtepi32_ps(x);
