@@ -115,18 +115,27 @@ void BlendRowHorizontallySse2(const HorizontalRow& h) {
   const __m128i use = _mm_set1_epi16(static_cast<short>(h.u));
   // x / 100 == (x * 5243) >> 19 for every x up to 25,500 (255 x 100).
   const __m128i hundredth = _mm_set1_epi16(5243);
-  for (int i = 0; i < h.count; ++i) {
-    const int c0 = h.column[i] - h.columnLo, c1 = h.nextColumn[i] - h.columnLo;
-    if (h.opaque != nullptr && !(h.opaque[c0] & h.opaque[c1])) continue;
-    const int fx = h.fraction[i];
-    const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h.vertical + c0 * 4));
-    const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h.vertical + c1 * 4));
+  // Locals: the pixel stores may alias anything, so fields read through h
+  // would be loaded again for every pixel.
+  const uint16_t* vertical = h.vertical;
+  const int32_t* column = h.column;
+  const int32_t* nextColumn = h.nextColumn;
+  const uint16_t* fraction = h.fraction;
+  const uint8_t* opaque = h.opaque;
+  const int lo = h.columnLo, count = h.count;
+  const bool divide = h.divide65025;
+  uint8_t* d = h.dst;
+  for (int i = 0; i < count; ++i, d += 4) {
+    const int c0 = column[i] - lo, c1 = nextColumn[i] - lo;
+    if (opaque != nullptr && !(opaque[c0] & opaque[c1])) continue;
+    const int fx = fraction[i];
+    const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vertical + c0 * 4));
+    const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vertical + c1 * 4));
     const __m128i pairs = _mm_xor_si128(_mm_unpacklo_epi16(v0, v1), flip);
     const __m128i weights = _mm_set1_epi32((fx << 16) | (255 - fx));
     const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, weights), bias);
-    const __m128i value = h.divide65025 ? Divide65025(sum) : _mm_srli_epi32(sum, 16);
+    const __m128i value = divide ? Divide65025(sum) : _mm_srli_epi32(sum, 16);
     __m128i out = _mm_packs_epi32(value, zero);
-    uint8_t* d = h.dst + static_cast<size_t>(i) * 4;
     if (!plain) {
       int32_t old;
       std::memcpy(&old, d, 4);
