@@ -11,10 +11,4 @@ int StartRenderThread() { return 0; }
 void EndRenderThread() {}
 void PreviewEnd() {}
 
-void SetupFonts() {}
-void ForgetFonts() {}
-
-void StartCopyVideoThreads() {}
-void EndCopyVideoThreads() {}
-
 }  // namespace vl

@@ -1,0 +1,64 @@
+// Row kernels of the fast compositor (plain copy, vertical bilinear blend),
+// in SSE2 (the x86-64 baseline) and AVX2 (chosen at run time when the
+// processor has it).
+#pragma once
+
+#include <cstdint>
+
+namespace vl {
+
+enum class SimdLevel { Scalar = 0, Sse2 = 1, Avx2 = 2 };
+
+// The best level this processor runs.
+SimdLevel DetectSimdLevel();
+// The level the fast drawer uses: detected, or forced for tests (a level the
+// processor lacks is lowered to what it has).
+SimdLevel ActiveSimdLevel();
+void ForceSimdLevel(SimdLevel level);
+void ClearForcedSimdLevel();
+
+// Copies n 4-byte source pixels to n 4-byte destination pixels, skipping
+// pixels with alpha 0 and writing alpha 255.
+void CopyRow4To4(const uint8_t* src, uint8_t* dst, int n);
+// Copies n 3-byte source pixels to n 4-byte destination pixels (alpha 255).
+void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n);
+
+// Blends two source rows of count pixels (bpp 3 or 4) with weights 255 - fy
+// and fy into 4 lanes of 16 bits per pixel (exact: at most 255 x 255).
+// With opaque non-null (4-byte rows) it also notes which columns are opaque
+// (alpha 128 or more) in both rows.
+void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
+                         uint16_t* out, uint8_t* opaque);
+
+// The horizontal half of the two-pass bilinear, for one destination row of
+// 4-byte pixels: pixel i mixes the vertically blended columns column[i] and
+// nextColumn[i] (less columnLo) with weights 255 - fraction[i] and
+// fraction[i]; the sum is divided by 65,025 (4-byte sources) or shifted
+// right by 16 (3-byte), then stored (u >= 99) or blended with opacity u.
+// With opaque set, only pixels whose two columns are opaque are written;
+// the caller draws the others.
+struct HorizontalRow {
+  const uint16_t* vertical;
+  const int32_t* column;
+  const int32_t* nextColumn;
+  int columnLo;
+  const uint16_t* fraction;
+  const uint8_t* opaque;
+  int count;
+  bool divide65025;
+  int u;
+  uint8_t* dst;
+};
+void BlendRowHorizontallySse2(const HorizontalRow& row);
+
+// The kernels of each level, for the dispatch above.
+void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow4To4Sse2(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow4To4Avx2(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n);
+void CopyRow3To4Avx2(const uint8_t* src, uint8_t* dst, int n);
+// Blends bytes [from, n) of two 4-byte rows; returns how far it got.
+int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+int BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+
+}  // namespace vl
