@@ -72,8 +72,13 @@ std::unique_ptr<Demuxer> Demuxer::Open(const std::string& path,
   int err = avformat_open_input(&ctx, url.c_str(), nullptr, &raw);
   options.reset(raw);
   if (err < 0) {  // avformat_open_input frees ctx on failure
-    *status = AvFailure(err == AVERROR_INVALIDDATA ? Code::kUnsupported : Code::kIoError,
-                        "cannot open '" + path + "'", err);
+    if (err == AVERROR(EINVAL) || err == AVERROR_INVALIDDATA) {
+      // The format list turns away what probing found with EINVAL.
+      *status = Failure(Code::kUnsupported, "'" + path + "' is not a file of an accepted format (" +
+                                                whitelist + ")");
+    } else {
+      *status = AvFailure(Code::kIoError, "cannot open '" + path + "'", err);
+    }
     return nullptr;
   }
   demuxer->ctx_ = ctx;

@@ -86,6 +86,7 @@ struct Writer::State {
   int frameSize = 0;  // 0: the encoder takes any number of samples
   bool smallLastFrame = false;
   int64_t audioPts = 0;
+  int64_t audioShift = -1;  // -1 until the first audio packet
 
   ~State() {
     video.reset();
@@ -105,6 +106,7 @@ struct Writer::State {
   Status setupAudio(const AudioEncoderSettings& a);
   Status encode(AVCodecContext* ctx, AVStream* st, const AVFrame* frame);
   Status drainAudio(bool final);
+  void shiftAudioPacket();
 };
 
 Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
@@ -268,11 +270,26 @@ Status Writer::State::encode(AVCodecContext* ctx, AVStream* st, const AVFrame* f
     if (err < 0) {
       return fail(AvFailure(Code::kEncodeError, std::string("the ") + ctx->codec->name + " encoder failed", err));
     }
+    if (st == audioStream) shiftAudioPacket();
     av_packet_rescale_ts(packet.get(), ctx->time_base, st->time_base);
     packet->stream_index = st->index;
     err = av_interleaved_write_frame(oc, packet.get());  // takes the packet's data
     if (err < 0) return fail(AvFailure(Code::kIoError, "writing to '" + path + "' failed", err));
   }
+}
+
+// Audio encoders with a start-up delay stamp their first packets before
+// zero. Containers without negative times would shift every stream to make
+// room, and the video would gain an empty first frame; there the audio
+// starts at zero instead, its priming samples played.
+void Writer::State::shiftAudioPacket() {
+  if (oc->oformat->flags & AVFMT_TS_NEGATIVE) return;
+  if (audioShift < 0) {
+    int64_t first = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    audioShift = first != AV_NOPTS_VALUE && first < 0 ? -first : 0;
+  }
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts += audioShift;
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts += audioShift;
 }
 
 Status Writer::State::drainAudio(bool final) {
