@@ -1,6 +1,7 @@
 #include "mediaio/audio_decoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -133,7 +134,8 @@ Status AudioDecoder::seekTo(int64_t sample) {
       st = decoder_->seekToStart();
     } else {
       double seconds = originSeconds_ + static_cast<double>(from) / format_.sampleRate;
-      st = decoder_->seek(static_cast<int64_t>(std::floor(seconds * tb.den / tb.num)));
+      double ticks = std::clamp(std::floor(seconds * tb.den / tb.num), -4.0e18, 4.0e18);
+      st = decoder_->seek(static_cast<int64_t>(ticks));
     }
     if (!st.ok()) return st;
     st = decoder_->next(frame_.get());
@@ -150,8 +152,12 @@ Status AudioDecoder::seekTo(int64_t sample) {
       if (pts == AV_NOPTS_VALUE) pts = frame_->pts;
       int64_t at = pts != AV_NOPTS_VALUE ? sampleAt(pts) : (fromStart ? firstSample_ : from);
       if (at <= sample || fromStart) {
-        fifoStart_ = std::min(at, sample);
-        if (at > sample) st = appendSilence(at - sample);  // the stream begins later
+        // Data that begins a little after the request (the stream starts
+        // later than it says) is preceded by silence; a time far off is
+        // taken for a damaged one and ignored.
+        const bool late = at > sample && at - sample <= 10 * int64_t{format_.sampleRate};
+        fifoStart_ = at <= sample ? at : sample;
+        if (late) st = appendSilence(at - sample);
         if (st.ok()) st = appendFrame(frame_.get());
         av_frame_unref(frame_.get());
         if (!st.ok()) return st;
@@ -168,7 +174,11 @@ Status AudioDecoder::seekTo(int64_t sample) {
 
 Status AudioDecoder::read(int64_t first, int64_t count, uint8_t* dst, int64_t* delivered) {
   if (delivered) *delivered = 0;
-  if (!dst || !delivered || count < 0) return Failure(Code::kInvalidArgument, "invalid audio request");
+  // Positions beyond 2^50 samples (800 years at 44.1 kHz) are not media.
+  constexpr int64_t kLimit = int64_t{1} << 50;
+  if (!dst || !delivered || count < 0 || count > INT32_MAX || first < -kLimit || first > kLimit) {
+    return Failure(Code::kInvalidArgument, "invalid audio request");
+  }
   if (!frame_ || !fifo_) return Failure(Code::kNoMemory, "out of memory decoding audio");
   const int blockAlign = format_.blockAlign();
   int64_t produced = 0;

@@ -77,6 +77,13 @@ void InstallLogRouting();
 // Names of container formats that open other files or URLs; never allowed.
 bool IsMultiFileFormat(const std::string& name);
 
+// File timestamps are outside input: kept within +-4e18 so that differences
+// of two of them cannot overflow.
+inline int64_t ClampTicks(int64_t t) {
+  constexpr int64_t kLimit = 4'000'000'000'000'000'000;
+  return t > kLimit ? kLimit : t < -kLimit ? -kLimit : t;
+}
+
 // The codec tag as four printable characters, "" when zero.
 std::string FourccText(uint32_t tag);
 

@@ -106,7 +106,7 @@ std::unique_ptr<Reader> Reader::Open(const std::string& path, const OpenOptions&
   Status ignored;
   if (!status) status = &ignored;
   if (options.decoderThreads < 1 || options.decoderThreads > 64 ||
-      !(options.forwardDecodeSeconds >= 0) ||
+      !(options.forwardDecodeSeconds >= 0 && options.forwardDecodeSeconds <= 3600) ||
       (options.audioChannels != 0 && options.audioChannels != 1 && options.audioChannels != 2) ||
       (options.audioBits != 0 && options.audioBits != 8 && options.audioBits != 16)) {
     *status = Failure(Code::kInvalidArgument, "invalid reader options");

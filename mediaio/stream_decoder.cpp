@@ -59,7 +59,7 @@ StreamDecoder::~StreamDecoder() {
 }
 
 int64_t StreamDecoder::startTicks() const {
-  return stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+  return stream_->start_time != AV_NOPTS_VALUE ? ClampTicks(stream_->start_time) : 0;
 }
 
 Status StreamDecoder::next(AVFrame* frame) {

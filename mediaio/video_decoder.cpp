@@ -31,7 +31,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<StreamDecoder> decoder, double origin
   AVRational rate{frameRate.num, frameRate.den};
   if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
   ticksPerFrame_ = av_rescale_q(1, av_inv_q(rate), timeBase_);
-  if (ticksPerFrame_ <= 0) ticksPerFrame_ = 1;
+  if (ticksPerFrame_ <= 0 || ticksPerFrame_ > (int64_t{1} << 40)) ticksPerFrame_ = 1;
 }
 
 Status VideoDecoder::decodeNext(FramePtr* frame, int64_t* pts) {
@@ -44,6 +44,7 @@ Status VideoDecoder::decodeNext(FramePtr* frame, int64_t* pts) {
   if (t == AV_NOPTS_VALUE) {
     t = lastPts_ == AV_NOPTS_VALUE ? decoder_->startTicks() : lastPts_ + ticksPerFrame_;
   }
+  t = ClampTicks(t);
   lastPts_ = t;
   *pts = t;
   return Status::Ok();

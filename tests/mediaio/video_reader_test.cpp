@@ -92,6 +92,28 @@ TEST_F(VideoReaderTest, RandomAccessEqualsSequential) {
   }
 }
 
+TEST_F(VideoReaderTest, DecoderThreadCountDoesNotChangeFrames) {
+  for (int threads : {1, 3}) {
+    OpenOptions options = Formats({"avi"});
+    options.decoderThreads = threads;
+    Status st;
+    auto r = Reader::Open(*avi_, options, &st);
+    ASSERT_TRUE(r) << st.message;
+    auto reference = OpenAvi();
+    for (int n : {0, 17, 3, 49}) {
+      VideoFrame a, b;
+      ASSERT_TRUE(r->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &a).ok());
+      ASSERT_TRUE(reference->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &b).ok());
+      EXPECT_EQ(0, memcmp(a.pixels, b.pixels, a.stride * a.height)) << threads << " threads, frame " << n;
+    }
+  }
+  OpenOptions bad = Formats({"avi"});
+  bad.decoderThreads = 0;
+  Status st;
+  EXPECT_FALSE(Reader::Open(*avi_, bad, &st));
+  EXPECT_EQ(st.code, Code::kInvalidArgument);
+}
+
 TEST_F(VideoReaderTest, LayoutsAndRowOrders) {
   auto r = OpenAvi();
   ASSERT_TRUE(r);

@@ -42,39 +42,53 @@ WriterSettings LosslessSettings() {
 
 // Lossless video and PCM come back exactly as written.
 TEST(WriterTest, LosslessRoundTripIsExact) {
-  const std::string path = TestDir() + "/lossless.avi";
-  Status st;
-  auto w = Writer::Create(path, LosslessSettings(), &st);
-  ASSERT_TRUE(w) << st.message;
-  const int frames = 12;
-  const size_t frameBytes = size_t{kWidth} * kHeight * 4;
-  const size_t chunkBytes = 1471 * 4;  // not a multiple of any frame size
-  std::vector<std::vector<uint8_t>> pictures;
-  std::vector<uint8_t> pcm;
-  for (int i = 0; i < frames; ++i) {
-    pictures.push_back(Noise(frameBytes, 100 + i));
-    ASSERT_TRUE(w->writeVideo(pictures.back().data(), kWidth * 4).ok());
-    std::vector<uint8_t> chunk = Noise(chunkBytes, 500 + i);
-    ASSERT_TRUE(w->writeAudio(chunk.data(), chunk.size()).ok());
-    pcm.insert(pcm.end(), chunk.begin(), chunk.end());
-  }
-  EXPECT_EQ(w->videoFramesWritten(), frames);
-  st = w->finish();
-  ASSERT_TRUE(st.ok()) << st.message;
-  EXPECT_TRUE(w->finish().ok());  // a second finish only repeats the result
+  const struct {
+    const char* codec;
+    const char* pixelFormat;
+    bool keepsAlpha;
+  } cases[] = {{"ffv1", "bgra", true}, {"rawvideo", "bgr24", false}};
+  for (const auto& c : cases) {
+    const std::string path = TestDir() + "/lossless-" + c.codec + ".avi";
+    WriterSettings s = LosslessSettings();
+    s.video.codec = c.codec;
+    s.video.pixelFormat = c.pixelFormat;
+    Status st;
+    auto w = Writer::Create(path, s, &st);
+    ASSERT_TRUE(w) << st.message;
+    const int frames = 12;
+    const size_t frameBytes = size_t{kWidth} * kHeight * 4;
+    const size_t chunkBytes = 1471 * 4;  // not a multiple of any frame size
+    std::vector<std::vector<uint8_t>> pictures;
+    std::vector<uint8_t> pcm;
+    for (int i = 0; i < frames; ++i) {
+      pictures.push_back(Noise(frameBytes, 100 + i));
+      ASSERT_TRUE(w->writeVideo(pictures.back().data(), kWidth * 4).ok());
+      std::vector<uint8_t> chunk = Noise(chunkBytes, 500 + i);
+      ASSERT_TRUE(w->writeAudio(chunk.data(), chunk.size()).ok());
+      pcm.insert(pcm.end(), chunk.begin(), chunk.end());
+    }
+    EXPECT_EQ(w->videoFramesWritten(), frames);
+    st = w->finish();
+    ASSERT_TRUE(st.ok()) << st.message;
+    EXPECT_TRUE(w->finish().ok());  // a second finish only repeats the result
 
-  auto r = Reader::Open(path, Formats({"avi"}), &st);
-  ASSERT_TRUE(r) << st.message;
-  EXPECT_EQ(r->info().video.frameCount, frames);
-  EXPECT_EQ(r->info().video.frameRate.num * 1001LL, r->info().video.frameRate.den * 30000LL);
-  for (int i = 0; i < frames; ++i) {
-    VideoFrame f;
-    ASSERT_TRUE(r->frameAt(i * 1001.0 / 30000, PixelLayout::kBGRA, RowOrder::kBottomUp, &f).ok());
-    ASSERT_EQ(f.stride * f.height, static_cast<int>(frameBytes));
-    EXPECT_EQ(0, memcmp(f.pixels, pictures[i].data(), frameBytes)) << "frame " << i;
+    auto r = Reader::Open(path, Formats({"avi"}), &st);
+    ASSERT_TRUE(r) << st.message;
+    EXPECT_EQ(r->info().video.frameCount, frames);
+    EXPECT_EQ(r->info().video.frameRate.num * 1001LL, r->info().video.frameRate.den * 30000LL);
+    for (int i = 0; i < frames; ++i) {
+      VideoFrame f;
+      ASSERT_TRUE(r->frameAt(i * 1001.0 / 30000, PixelLayout::kBGRA, RowOrder::kBottomUp, &f).ok());
+      ASSERT_EQ(f.stride * f.height, static_cast<int>(frameBytes));
+      std::vector<uint8_t> want = pictures[i];
+      if (!c.keepsAlpha) {
+        for (size_t p = 3; p < want.size(); p += 4) want[p] = 255;
+      }
+      EXPECT_EQ(0, memcmp(f.pixels, want.data(), frameBytes)) << c.codec << " frame " << i;
+    }
+    std::vector<uint8_t> back = ReadSamples(*r, 0, static_cast<int64_t>(pcm.size() / 4) + 10);
+    EXPECT_EQ(back, pcm) << c.codec;
   }
-  std::vector<uint8_t> back = ReadSamples(*r, 0, static_cast<int64_t>(pcm.size() / 4) + 10);
-  EXPECT_EQ(back, pcm);
 }
 
 // The frame rate the caller names is the one stored, not a rounded one.
