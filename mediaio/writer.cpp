@@ -2,6 +2,7 @@
 // file. Every failure is kept, so that finish() reports a broken file even
 // when the failing write's caller ignored its result.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -380,6 +381,8 @@ std::unique_ptr<Writer> Writer::Create(const std::string& path, const WriterSett
   err = avformat_write_header(state->oc, nullptr);
   if (err < 0) {
     *status = AvFailure(Code::kUnsupported, "cannot start '" + path + "'", err);
+    state.reset();         // closes the file
+    unlink(path.c_str());  // a file without a header is of no use to anyone
     return nullptr;
   }
   state->headerWritten = true;

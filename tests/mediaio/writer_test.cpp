@@ -186,6 +186,9 @@ TEST(WriterTest, UnsuitableSettingsAreRefusedAtCreate) {
       {"pattern muxer", [](WriterSettings& s) { s.format = "image2"; }, Code::kRefused, "image2"},
       {"tee muxer", [](WriterSettings& s) { s.format = "tee"; }, Code::kRefused, "tee"},
       {"nothing", [](WriterSettings& s) { s.hasVideo = s.hasAudio = false; }, Code::kInvalidArgument, "nothing"},
+      // Only the muxer knows that this tag does not fit the codec: the
+      // half-made file is removed again.
+      {"tag for another codec", [](WriterSettings& s) { s.video.codecTag = "MJPG"; }, Code::kUnsupported, "start"},
   };
   for (const auto& c : cases) {
     const std::string path = TestDir() + "/refused.avi";
