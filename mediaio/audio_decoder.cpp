@@ -25,7 +25,8 @@ AudioDecoder::AudioDecoder(std::unique_ptr<StreamDecoder> decoder, AudioFormat f
   // Compressed audio decodes right only after a few frames (bit reservoirs,
   // overlapping transforms): seek this far before the target and discard.
   const AVCodecParameters* par = st->codecpar;
-  const bool pcm = par->codec_id >= AV_CODEC_ID_PCM_S16LE && par->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+  const bool pcm =
+      par->codec_id >= AV_CODEC_ID_PCM_S16LE && par->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
   if (!pcm) {
     int64_t preroll = par->seek_preroll > 0 && par->sample_rate > 0
                           ? av_rescale(par->seek_preroll, format_.sampleRate, par->sample_rate)
@@ -64,8 +65,8 @@ Status AudioDecoder::configureResampler(const AVFrame* frame) {
   SwrContext* raw = nullptr;
   // More channels than two are mixed down by the resampler's standard matrix.
   int err = swr_alloc_set_opts2(&raw, &out, outFormat_, format_.sampleRate, &in,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                0, nullptr);
+                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                nullptr);
   SwrPtr swr(raw);
   if (err >= 0) err = swr_init(swr.get());
   av_channel_layout_uninit(&in);
@@ -86,8 +87,8 @@ Status AudioDecoder::appendFrame(const AVFrame* frame) {
   if (room < 0) return AvFailure(Code::kDecodeError, "cannot convert audio", room);
   scratch_.resize(static_cast<size_t>(room) * format_.blockAlign() + 64);
   uint8_t* out[1] = {scratch_.data()};
-  int n = swr_convert(resampler_.get(), out, room, const_cast<const uint8_t**>(frame->extended_data),
-                      frame->nb_samples);
+  int n = swr_convert(resampler_.get(), out, room,
+                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
   if (n < 0) return AvFailure(Code::kDecodeError, "cannot convert audio", n);
   void* planes[1] = {scratch_.data()};
   if (n > 0 && av_audio_fifo_write(fifo_.get(), planes, n) < n) {

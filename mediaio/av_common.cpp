@@ -59,10 +59,11 @@ void SetLogSink(LogSink sink, int maxLevel) {
 
 bool IsMultiFileFormat(const std::string& name) {
   static const char* const kNames[] = {
-      "hls",     "applehttp", "concat",  "concatf", "dash",   "mpd",     "tee",
-      "segment", "ssegment",  "stream_segment", "fifo", "fifo_test",
-      "playlist", "m3u8", "rtsp", "sdp", "rtp", "sap",
-      "ffmetadata", "webm_dash_manifest", "smil"};
+      "hls",  "applehttp", "concat",   "concatf",    "dash",
+      "mpd",  "tee",       "segment",  "ssegment",   "stream_segment",
+      "fifo", "fifo_test", "playlist", "m3u8",       "rtsp",
+      "sdp",  "rtp",       "sap",      "ffmetadata", "webm_dash_manifest",
+      "smil"};
   for (const char* n : kNames) {
     if (name == n) return true;
   }

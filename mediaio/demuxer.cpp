@@ -29,7 +29,8 @@ Status CheckFormatList(const std::vector<std::string>& formats, std::string* joi
     for (char c : name) {
       plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
     }
-    if (!plain) return Failure(Code::kInvalidArgument, "invalid container format name '" + name + "'");
+    if (!plain)
+      return Failure(Code::kInvalidArgument, "invalid container format name '" + name + "'");
     if (IsMultiFileFormat(name)) {
       return Failure(Code::kRefused, "container format '" + name + "' is not allowed");
     }
@@ -40,8 +41,8 @@ Status CheckFormatList(const std::vector<std::string>& formats, std::string* joi
 }
 
 std::unique_ptr<Demuxer> Demuxer::Open(const std::string& path,
-                                       const std::vector<std::string>& formats,
-                                       StopSignal* stop, Status* status) {
+                                       const std::vector<std::string>& formats, StopSignal* stop,
+                                       Status* status) {
   InstallLogRouting();
   std::string whitelist;
   *status = CheckFormatList(formats, &whitelist);
@@ -74,8 +75,8 @@ std::unique_ptr<Demuxer> Demuxer::Open(const std::string& path,
   if (err < 0) {  // avformat_open_input frees ctx on failure
     if (err == AVERROR(EINVAL) || err == AVERROR_INVALIDDATA) {
       // The format list turns away what probing found with EINVAL.
-      *status = Failure(Code::kUnsupported, "'" + path + "' is not a file of an accepted format (" +
-                                                whitelist + ")");
+      *status = Failure(Code::kUnsupported,
+                        "'" + path + "' is not a file of an accepted format (" + whitelist + ")");
     } else {
       *status = AvFailure(Code::kIoError, "cannot open '" + path + "'", err);
     }

@@ -21,8 +21,8 @@ Status CheckFormatList(const std::vector<std::string>& formats, std::string* joi
 class Demuxer {
  public:
   static std::unique_ptr<Demuxer> Open(const std::string& path,
-                                       const std::vector<std::string>& formats,
-                                       StopSignal* stop, Status* status);
+                                       const std::vector<std::string>& formats, StopSignal* stop,
+                                       Status* status);
   ~Demuxer();
   Demuxer(const Demuxer&) = delete;
   Demuxer& operator=(const Demuxer&) = delete;

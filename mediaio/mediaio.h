@@ -31,7 +31,7 @@ enum class Code : int {
   kDecodeError,
   kEncodeError,
   kNoMemory,
-  kStopped,          // the stop flag interrupted the call
+  kStopped,  // the stop flag interrupted the call
 };
 
 struct Status {
@@ -63,9 +63,9 @@ struct VideoStreamInfo {
   int64_t frameCount = -1;  // as the container states it, -1 unknown
   double startSeconds = 0;  // first frame, relative to MediaInfo::originSeconds
   double durationSeconds = -1;
-  std::string codecName;    // decoder name
-  std::string fourcc;       // the container's codec tag as text, "" when none
-  int rotation = 0;         // display rotation, degrees clockwise: 0, 90, 180, 270
+  std::string codecName;  // decoder name
+  std::string fourcc;     // the container's codec tag as text, "" when none
+  int rotation = 0;       // display rotation, degrees clockwise: 0, 90, 180, 270
 };
 
 struct AudioStreamInfo {
@@ -73,10 +73,10 @@ struct AudioStreamInfo {
   int sampleRate = 0;
   int bitsPerSample = 0;  // of the source samples (coded bits for PCM), 0 unknown
   bool isFloat = false;
-  bool isPcm = false;     // uncompressed in the file
-  int blockAlign = 0;     // as the container states it, 0 unknown
+  bool isPcm = false;  // uncompressed in the file
+  int blockAlign = 0;  // as the container states it, 0 unknown
   int64_t bitRate = 0;
-  uint32_t formatTag = 0; // the container's codec tag
+  uint32_t formatTag = 0;  // the container's codec tag
   Rational timeBase;
   int64_t duration = -1;  // in timeBase ticks, -1 unknown
   int64_t frameCount = -1;
@@ -121,8 +121,8 @@ struct VideoFrame {
   const uint8_t* pixels = nullptr;  // valid until the next call on the reader
   int width = 0;
   int height = 0;
-  int stride = 0;                   // bytes per row (rows are packed)
-  double seconds = 0;               // when this frame starts to show
+  int stride = 0;      // bytes per row (rows are packed)
+  double seconds = 0;  // when this frame starts to show
 };
 
 struct AudioFormat {
@@ -175,16 +175,16 @@ class Reader {
 };
 
 struct VideoEncoderSettings {
-  std::string codec;          // encoder name: "mpeg4", "libx264", "mjpeg", "ffv1", "rawvideo", ...
-  std::string codecTag;       // four characters stored in the container, "" for its default
-  std::string pixelFormat;    // "" for the encoder's first choice
+  std::string codec;        // encoder name: "mpeg4", "libx264", "mjpeg", "ffv1", "rawvideo", ...
+  std::string codecTag;     // four characters stored in the container, "" for its default
+  std::string pixelFormat;  // "" for the encoder's first choice
   int width = 0;
   int height = 0;
-  Rational frameRate;         // for example {30000, 1001}
-  int64_t bitRate = 0;        // bits per second, 0 for the encoder's default
-  int quantizer = 0;          // fixed quantiser (1 best .. 31), 0 for none
-  int keyFrameInterval = 0;   // 0 for the encoder's default
-  int maxBFrames = -1;        // -1 for the encoder's default
+  Rational frameRate;        // for example {30000, 1001}
+  int64_t bitRate = 0;       // bits per second, 0 for the encoder's default
+  int quantizer = 0;         // fixed quantiser (1 best .. 31), 0 for none
+  int keyFrameInterval = 0;  // 0 for the encoder's default
+  int maxBFrames = -1;       // -1 for the encoder's default
   int threads = 2;
   std::vector<std::pair<std::string, std::string>> options;  // encoder options
   PixelLayout inputLayout = PixelLayout::kBGRA;
@@ -192,16 +192,16 @@ struct VideoEncoderSettings {
 };
 
 struct AudioEncoderSettings {
-  std::string codec;          // "pcm_s16le", "pcm_u8", "aac", "wmav2", ...
-  int channels = 2;           // of the PCM handed to writeAudio: 1 or 2
-  int bits = 16;              // 8 (unsigned) or 16 (signed little-endian)
+  std::string codec;  // "pcm_s16le", "pcm_u8", "aac", "wmav2", ...
+  int channels = 2;   // of the PCM handed to writeAudio: 1 or 2
+  int bits = 16;      // 8 (unsigned) or 16 (signed little-endian)
   int sampleRate = 44100;
   int64_t bitRate = 0;
   std::vector<std::pair<std::string, std::string>> options;
 };
 
 struct WriterSettings {
-  std::string format;         // muxer name: "avi", "mov", "mp4", "asf", ...
+  std::string format;  // muxer name: "avi", "mov", "mp4", "asf", ...
   bool hasVideo = true;
   VideoEncoderSettings video;
   bool hasAudio = false;

@@ -60,8 +60,7 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
                          (av_get_pix_fmt_name(dstFormat) ? av_get_pix_fmt_name(dstFormat) : "?"));
     }
     // Standard-definition pictures use the BT.601 matrix, HD ones BT.709.
-    const int* coefficients =
-        sws_getCoefficients(src.height < 720 ? SWS_CS_ITU601 : SWS_CS_ITU709);
+    const int* coefficients = sws_getCoefficients(src.height < 720 ? SWS_CS_ITU601 : SWS_CS_ITU709);
     // Fails harmlessly for RGB-to-RGB, where there is no matrix to set.
     sws_setColorspaceDetails(ctx_.get(), coefficients, srcFull ? 1 : 0, coefficients,
                              dstFullRange ? 1 : 0, 0, 1 << 16, 1 << 16);

@@ -24,11 +24,11 @@ Rational FromAv(AVRational r) { return Rational{r.num, r.den}; }
 
 bool IsFloatFormat(int format) {
   switch (format) {
-    case AV_SAMPLE_FMT_FLT: case AV_SAMPLE_FMT_FLTP:
-    case AV_SAMPLE_FMT_DBL: case AV_SAMPLE_FMT_DBLP:
-      return true;
-    default:
-      return false;
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_FLTP:
+    case AV_SAMPLE_FMT_DBL:
+    case AV_SAMPLE_FMT_DBLP: return true;
+    default: return false;
   }
 }
 
@@ -49,12 +49,13 @@ void DescribeVideo(const AVStream* st, double origin, VideoStreamInfo* v) {
   v->width = par->width;
   v->height = par->height;
   AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate
-                                                                              : st->r_frame_rate;
+                                                                             : st->r_frame_rate;
   if (rate.num > 0 && rate.den > 0) v->frameRate = FromAv(rate);
   v->timeBase = FromAv(st->time_base);
   v->duration = st->duration != AV_NOPTS_VALUE ? st->duration : -1;
   v->frameCount = st->nb_frames > 0 ? st->nb_frames : -1;
-  v->startSeconds = TicksToSeconds(st->start_time, st->time_base) - (st->start_time == AV_NOPTS_VALUE ? 0 : origin);
+  v->startSeconds = TicksToSeconds(st->start_time, st->time_base) -
+                    (st->start_time == AV_NOPTS_VALUE ? 0 : origin);
   v->durationSeconds = v->duration >= 0 ? v->duration * av_q2d(st->time_base) : -1;
   v->codecName = avcodec_get_name(par->codec_id);
   v->fourcc = FourccText(par->codec_tag);
@@ -66,8 +67,9 @@ void DescribeAudio(const AVStream* st, double origin, AudioStreamInfo* a) {
   a->channels = par->ch_layout.nb_channels;
   a->sampleRate = par->sample_rate;
   a->bitsPerSample = par->bits_per_coded_sample > 0 ? par->bits_per_coded_sample
-                     : par->format >= 0 ? av_get_bytes_per_sample(static_cast<AVSampleFormat>(par->format)) * 8
-                                        : 0;
+                     : par->format >= 0
+                         ? av_get_bytes_per_sample(static_cast<AVSampleFormat>(par->format)) * 8
+                         : 0;
   a->isFloat = IsFloatFormat(par->format);
   a->isPcm = par->codec_id >= AV_CODEC_ID_PCM_S16LE && par->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
   a->blockAlign = par->block_align;
@@ -76,7 +78,8 @@ void DescribeAudio(const AVStream* st, double origin, AudioStreamInfo* a) {
   a->timeBase = FromAv(st->time_base);
   a->duration = st->duration != AV_NOPTS_VALUE ? st->duration : -1;
   a->frameCount = st->nb_frames > 0 ? st->nb_frames : -1;
-  a->startSeconds = TicksToSeconds(st->start_time, st->time_base) - (st->start_time == AV_NOPTS_VALUE ? 0 : origin);
+  a->startSeconds = TicksToSeconds(st->start_time, st->time_base) -
+                    (st->start_time == AV_NOPTS_VALUE ? 0 : origin);
   a->durationSeconds = a->duration >= 0 ? a->duration * av_q2d(st->time_base) : -1;
   a->codecName = avcodec_get_name(par->codec_id);
 }
@@ -114,15 +117,18 @@ std::unique_ptr<Reader> Reader::Open(const std::string& path, const OpenOptions&
   }
   std::unique_ptr<Reader> reader(new Reader());
   reader->stop_->external = options.stopFlag;
-  std::unique_ptr<Demuxer> demuxer = Demuxer::Open(path, options.formats, reader->stop_.get(), status);
+  std::unique_ptr<Demuxer> demuxer =
+      Demuxer::Open(path, options.formats, reader->stop_.get(), status);
   if (!demuxer) return nullptr;
 
   AVFormatContext* fmt = demuxer->context();
   MediaInfo& info = reader->info_;
   info.formatName = fmt->iformat->name;
-  info.originSeconds = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / double(AV_TIME_BASE) : 0;
+  info.originSeconds =
+      fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / double(AV_TIME_BASE) : 0;
   info.durationSeconds = fmt->duration != AV_NOPTS_VALUE && fmt->duration >= 0
-                             ? fmt->duration / double(AV_TIME_BASE) : -1;
+                             ? fmt->duration / double(AV_TIME_BASE)
+                             : -1;
   const int videoIndex = options.video ? PickStream(fmt, AVMEDIA_TYPE_VIDEO) : -1;
   const int audioIndex = options.audio ? PickStream(fmt, AVMEDIA_TYPE_AUDIO) : -1;
 
@@ -134,12 +140,13 @@ std::unique_ptr<Reader> Reader::Open(const std::string& path, const OpenOptions&
     } else {
       // Each stream kind reads through its own demuxer; the audio takes the
       // first one when there is no video to decode.
-      std::unique_ptr<Demuxer> own = videoIndex >= 0
-          ? Demuxer::Open(path, options.formats, reader->stop_.get(), status)
-          : std::move(demuxer);
+      std::unique_ptr<Demuxer> own =
+          videoIndex >= 0 ? Demuxer::Open(path, options.formats, reader->stop_.get(), status)
+                          : std::move(demuxer);
       std::unique_ptr<StreamDecoder> dec;
-      if (own) dec = StreamDecoder::Open(std::move(own), audioIndex, options.decoderThreads,
-                                         reader->stop_.get(), status);
+      if (own)
+        dec = StreamDecoder::Open(std::move(own), audioIndex, options.decoderThreads,
+                                  reader->stop_.get(), status);
       if (!dec) {
         info.audioProblem = status->message;
       } else {
@@ -179,7 +186,8 @@ std::unique_ptr<Reader> Reader::Open(const std::string& path, const OpenOptions&
     for (const std::string* p : {&info.videoProblem, &info.audioProblem}) {
       if (!p->empty()) why += (why.empty() ? ": " : "; ") + *p;
     }
-    *status = Failure(Code::kUnsupported, "no usable video or audio stream in '" + path + "'" + why);
+    *status =
+        Failure(Code::kUnsupported, "no usable video or audio stream in '" + path + "'" + why);
     return nullptr;
   }
   *status = Status::Ok();

@@ -5,8 +5,8 @@
 namespace vl::mediaio {
 
 std::unique_ptr<StreamDecoder> StreamDecoder::Open(std::unique_ptr<Demuxer> demuxer,
-                                                   int streamIndex, int threads,
-                                                   StopSignal* stop, Status* status) {
+                                                   int streamIndex, int threads, StopSignal* stop,
+                                                   Status* status) {
   AVFormatContext* fmt = demuxer->context();
   if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= fmt->nb_streams) {
     *status = Failure(Code::kEnd, "no such stream");
@@ -16,7 +16,8 @@ std::unique_ptr<StreamDecoder> StreamDecoder::Open(std::unique_ptr<Demuxer> demu
   d->stop_ = stop;
   d->stream_ = fmt->streams[streamIndex];
   for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-    fmt->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    fmt->streams[i]->discard =
+        static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
   const AVCodecParameters* par = d->stream_->codecpar;
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
@@ -74,7 +75,8 @@ Status StreamDecoder::next(AVFrame* frame) {
     if (err == AVERROR(ENOMEM)) return AvFailure(Code::kNoMemory, "decoding failed", err);
     if (err != AVERROR(EAGAIN)) {
       // A damaged picture or block: skip it and keep decoding.
-      if (flushSent_ || ++idleErrors > 64) return AvFailure(Code::kDecodeError, "decoding failed", err);
+      if (flushSent_ || ++idleErrors > 64)
+        return AvFailure(Code::kDecodeError, "decoding failed", err);
     }
     if (flushSent_) return Failure(Code::kEnd, "end of stream");
 

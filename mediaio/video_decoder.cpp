@@ -115,14 +115,12 @@ Status VideoDecoder::seekTo(int64_t target) {
   return advanceTo(target);
 }
 
-Status VideoDecoder::frameAt(double seconds, PixelLayout layout, RowOrder order,
-                             VideoFrame* out) {
+Status VideoDecoder::frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out) {
   if (!out || !std::isfinite(seconds)) return Failure(Code::kInvalidArgument, "invalid frame time");
   *out = VideoFrame{};
   const int64_t target = SecondsToTicks(seconds + originSeconds_, timeBase_);
   Status st;
-  if (haveCurrent_ && currentPts_ <= target &&
-      (haveLookahead_ ? target < lookaheadPts_ : ended_)) {
+  if (haveCurrent_ && currentPts_ <= target && (haveLookahead_ ? target < lookaheadPts_ : ended_)) {
     // The cached frame is still the one showing.
   } else if (haveCurrent_ && currentPts_ <= target && target - currentPts_ <= forwardTicks_) {
     st = advanceTo(target);
@@ -150,8 +148,8 @@ Status VideoDecoder::deliver(PixelLayout layout, RowOrder order, VideoFrame* out
     }
     pixels_.resize(static_cast<size_t>(stride) * f->height);
     PackedPlane dst = PackedView(pixels_.data(), stride, f->height, order);
-    PictureRef src{f->data, f->linesize, static_cast<AVPixelFormat>(f->format), f->width,
-                   f->height, f->color_range == AVCOL_RANGE_JPEG};
+    PictureRef src{f->data,  f->linesize, static_cast<AVPixelFormat>(f->format),
+                   f->width, f->height,   f->color_range == AVCOL_RANGE_JPEG};
     Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true);
     if (!st.ok()) return st;
     convertedValid_ = true;

@@ -11,8 +11,8 @@ namespace vl::mediaio {
 
 class VideoDecoder {
  public:
-  VideoDecoder(std::unique_ptr<StreamDecoder> decoder, double originSeconds,
-               double forwardSeconds, Rational frameRate);
+  VideoDecoder(std::unique_ptr<StreamDecoder> decoder, double originSeconds, double forwardSeconds,
+               Rational frameRate);
 
   Status frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out);
 
@@ -40,8 +40,8 @@ class VideoDecoder {
   int64_t lookaheadPts_ = 0;
   bool haveCurrent_ = false;
   bool haveLookahead_ = false;
-  bool ended_ = false;     // the decoder has no frames after lookahead_/current_
-  bool touched_ = false;   // decoding has moved away from the file's start
+  bool ended_ = false;    // the decoder has no frames after lookahead_/current_
+  bool touched_ = false;  // decoding has moved away from the file's start
   int64_t lastPts_ = AV_NOPTS_VALUE;
 
   // The converted picture of current_.

@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   }
   const VideoStreamInfo& v = reader->info().video;
   const double fps = v.frameRate.value() > 0 ? v.frameRate.value() : 25.0;
-  const int64_t frames = v.frameCount > 0 ? v.frameCount
-                         : static_cast<int64_t>(reader->info().durationSeconds * fps);
+  const int64_t frames =
+      v.frameCount > 0 ? v.frameCount : static_cast<int64_t>(reader->info().durationSeconds * fps);
   unsigned checksum = 0;
   for (int64_t n = 0; n < frames; ++n) {
     VideoFrame f;
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%lld frames in %.3f s (%.1f frames/s, checksum %u)\n", static_cast<long long>(frames),
-              seconds, frames / seconds, checksum);
+  std::printf("%lld frames in %.3f s (%.1f frames/s, checksum %u)\n",
+              static_cast<long long>(frames), seconds, frames / seconds, checksum);
   return 0;
 }

@@ -54,7 +54,8 @@ TEST_F(AudioReaderTest, PositionsAreSampleExact) {
     int64_t first, count;
   } jumps[] = {{5000, 100}, {100, 7}, {15999, 1}, {3, 4000}, {12345, 321}, {12000, 10}, {0, 1}};
   for (const auto& j : jumps) {
-    EXPECT_EQ(AsSamples(ReadSamples(*r, j.first, j.count)), CountingPcm(j.first, j.count)) << j.first;
+    EXPECT_EQ(AsSamples(ReadSamples(*r, j.first, j.count)), CountingPcm(j.first, j.count))
+        << j.first;
   }
 }
 
@@ -74,9 +75,9 @@ TEST_F(AudioReaderTest, SilenceBeforeTheStreamsFirstSample) {
   std::vector<int16_t> pcm = CountingPcm(1000, kRate);  // 1 s, first value 1000
   WriteFile(raw, std::string(reinterpret_cast<const char*>(pcm.data()), pcm.size() * 2));
   const std::string path = TestDir() + "/late-audio.mkv";
-  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=64x48:d=1.5:r=25", "-itsoffset", "0.25", "-f", "s16le",
-                         "-ar", std::to_string(kRate), "-ac", "2", "-i", raw, "-c:v", "ffv1", "-c:a", "pcm_s16le",
-                         path}));
+  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=64x48:d=1.5:r=25", "-itsoffset",
+                         "0.25", "-f", "s16le", "-ar", std::to_string(kRate), "-ac", "2", "-i", raw,
+                         "-c:v", "ffv1", "-c:a", "pcm_s16le", path}));
   auto r = Open(path, {"matroska"});
   ASSERT_TRUE(r);
   EXPECT_NEAR(r->info().audio.startSeconds, 0.25, 1e-9);
@@ -97,12 +98,12 @@ TEST_F(AudioReaderTest, SilenceBeforeTheStreamsFirstSample) {
 TEST_F(AudioReaderTest, SampleShapesAreConverted) {
   const struct {
     const char* name;
-    const char* source;      // lavfi audio source
+    const char* source;  // lavfi audio source
     const char* codec;
     const char* container;
     std::vector<std::string> formats;
     int channels, bits;
-    const char* rawFormat;   // what ffmpeg should make for comparison
+    const char* rawFormat;  // what ffmpeg should make for comparison
   } cases[] = {
       {"u8.avi", "sine=f=440:r=8000:d=1", "pcm_u8", "avi", {"avi"}, 1, 8, "u8"},
       {"float.wav", "sine=f=440:r=8000:d=1", "pcm_f32le", "wav", {"wav"}, 1, 16, "s16le"},
@@ -111,7 +112,9 @@ TEST_F(AudioReaderTest, SampleShapesAreConverted) {
   };
   for (const auto& c : cases) {
     const std::string path = TestDir() + "/" + c.name;
-    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", c.source, "-c:a", c.codec, "-f", c.container, path})) << c.name;
+    ASSERT_TRUE(
+        RunFfmpeg({"-f", "lavfi", "-i", c.source, "-c:a", c.codec, "-f", c.container, path}))
+        << c.name;
     auto r = Open(path, c.formats);
     ASSERT_TRUE(r) << c.name;
     EXPECT_EQ(r->audioFormat().channels, c.channels) << c.name;
@@ -129,9 +132,9 @@ TEST_F(AudioReaderTest, SampleShapesAreConverted) {
 TEST_F(AudioReaderTest, FiveOneIsMixedDownToStereo) {
   // Front left carries a tone, every other channel is silent.
   const std::string path = TestDir() + "/surround.avi";
-  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i",
-                         "aevalsrc=0.5*sin(2*PI*440*t)|0|0|0|0|0:c=5.1:s=48000:d=1", "-c:a", "ac3", "-b:a",
-                         "384k", path}));
+  ASSERT_TRUE(
+      RunFfmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)|0|0|0|0|0:c=5.1:s=48000:d=1",
+                 "-c:a", "ac3", "-b:a", "384k", path}));
   auto r = Open(path, {"avi"});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->info().audio.channels, 6);
@@ -145,12 +148,13 @@ TEST_F(AudioReaderTest, FiveOneIsMixedDownToStereo) {
     right += double(s[i + 1]) * s[i + 1];
   }
   EXPECT_GT(left / 24000, 1000.0 * 1000.0);  // a loud tone on the left
-  EXPECT_LT(right / 24000, 50.0 * 50.0);      // next to nothing on the right
+  EXPECT_LT(right / 24000, 50.0 * 50.0);     // next to nothing on the right
 }
 
 TEST_F(AudioReaderTest, CompressedAudioSeeksToTheSamePlaceAsReadingOn) {
   const std::string path = TestDir() + "/tone.avi";
-  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=f=300:r=44100:d=2", "-c:a", "libmp3lame", "-b:a", "128k", path}));
+  ASSERT_TRUE(RunFfmpeg(
+      {"-f", "lavfi", "-i", "sine=f=300:r=44100:d=2", "-c:a", "libmp3lame", "-b:a", "128k", path}));
   auto r = Open(path, {"avi"});
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->info().audio.isPcm);
@@ -160,7 +164,8 @@ TEST_F(AudioReaderTest, CompressedAudioSeeksToTheSamePlaceAsReadingOn) {
   ASSERT_TRUE(fresh);
   for (int64_t first : {int64_t{60000}, int64_t{1152 * 10 + 7}, int64_t{30000}}) {
     std::vector<uint8_t> part = ReadSamples(*fresh, first, 2000);
-    EXPECT_EQ(part, std::vector<uint8_t>(all.begin() + first * 2, all.begin() + (first + 2000) * 2)) << first;
+    EXPECT_EQ(part, std::vector<uint8_t>(all.begin() + first * 2, all.begin() + (first + 2000) * 2))
+        << first;
   }
 }
 

@@ -2,8 +2,8 @@
 // holds coded into it so that a test can tell which one it got.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -100,7 +100,8 @@ inline std::string MakeCodedAvi(const std::string& name, bool withAudio = true) 
     EXPECT_TRUE(writer->writeVideo(px.data(), kWidth * 4).ok());
     if (withAudio) {
       std::vector<int16_t> pcm = CountingPcm(static_cast<int64_t>(i) * perFrame, perFrame);
-      EXPECT_TRUE(writer->writeAudio(reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * 2).ok());
+      EXPECT_TRUE(
+          writer->writeAudio(reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * 2).ok());
     }
   }
   st = writer->finish();
@@ -117,7 +118,8 @@ inline bool RunFfmpeg(std::vector<std::string> args, const std::string& stdoutPa
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!stdoutPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   }
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
@@ -135,7 +137,8 @@ inline OpenOptions Formats(std::vector<std::string> formats) {
 }
 
 // Reads `count` samples at `first` and returns the bytes delivered.
-inline std::vector<uint8_t> ReadSamples(Reader& r, int64_t first, int64_t count, Status* st = nullptr) {
+inline std::vector<uint8_t> ReadSamples(Reader& r, int64_t first, int64_t count,
+                                        Status* st = nullptr) {
   const int ba = r.audioFormat().blockAlign();
   std::vector<uint8_t> out(static_cast<size_t>(count) * ba);
   int64_t got = 0;

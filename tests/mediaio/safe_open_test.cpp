@@ -52,15 +52,17 @@ TEST_F(SafeOpenTest, OnlyRegularFilesOpen) {
     EXPECT_EQ(OpenStatus(c.path, {"avi"}).code, c.code) << c.path;
   }
   Status st;
-  EXPECT_TRUE(Reader::Open(toGood, Formats({"avi"}), &st)) << st.message;  // a link to a file is fine
+  EXPECT_TRUE(Reader::Open(toGood, Formats({"avi"}), &st))
+      << st.message;  // a link to a file is fine
 }
 
 // The name is always a local path, never a URL or another protocol.
 TEST_F(SafeOpenTest, NamesAreLocalPaths) {
   const std::string cwd = TestDir();
   ASSERT_EQ(chdir(cwd.c_str()), 0);
-  for (const char* name : {"http://localhost/good.avi", "file:good.avi", "subfile,,start,0,end,0,,:good.avi",
-                           "pipe:0", "concat:good.avi|good.avi"}) {
+  for (const char* name :
+       {"http://localhost/good.avi", "file:good.avi", "subfile,,start,0,end,0,,:good.avi", "pipe:0",
+        "concat:good.avi|good.avi"}) {
     EXPECT_EQ(OpenStatus(name, {"avi"}).code, Code::kIoError) << name;
   }
 }
@@ -69,7 +71,9 @@ TEST_F(SafeOpenTest, NamesAreLocalPaths) {
 // the format list, and always for the formats that do it.
 TEST_F(SafeOpenTest, PlaylistsAndScriptsAreRefused) {
   const std::string playlist = TestDir() + "/list.m3u8";
-  WriteFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\ngood.avi\n#EXTINF:2,\nfile:///etc/passwd\n#EXT-X-ENDLIST\n");
+  WriteFile(playlist,
+            "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\ngood.avi\n#EXTINF:2,\nfile:///etc/"
+            "passwd\n#EXT-X-ENDLIST\n");
   const std::string script = TestDir() + "/list.ffconcat";
   WriteFile(script, "ffconcat version 1.0\nfile '" + *avi_ + "'\nfile '/etc/passwd'\n");
   const std::string disguised = TestDir() + "/playlist.avi";
@@ -97,14 +101,16 @@ TEST_F(SafeOpenTest, PlaylistsAndScriptsAreRefused) {
 
 TEST_F(SafeOpenTest, OversizedPicturesAreRefused) {
   const std::string path = TestDir() + "/huge.png";
-  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=8200x8:d=0.04", "-frames:v", "1", path}));
+  ASSERT_TRUE(
+      RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=8200x8:d=0.04", "-frames:v", "1", path}));
   Status st;
   EXPECT_FALSE(Reader::Open(path, Formats({"png_pipe", "image2"}), &st));
   EXPECT_NE(st.message.find("8200x8"), std::string::npos) << st.message;
 
   // A still of a fitting size opens as one frame.
   const std::string small = TestDir() + "/small.png";
-  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=32x16:d=0.04", "-frames:v", "1", small}));
+  ASSERT_TRUE(
+      RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=32x16:d=0.04", "-frames:v", "1", small}));
   auto r = Reader::Open(small, Formats({"png_pipe", "image2"}), &st);
   ASSERT_TRUE(r) << st.message;
   VideoFrame f;
@@ -121,8 +127,8 @@ TEST_F(SafeOpenTest, DamagedFilesFailCleanly) {
   const std::string good = ReadFile(*avi_);
   ASSERT_GT(good.size(), 4000u);
   std::vector<std::string> damaged;
-  for (size_t cut : {size_t{0}, size_t{11}, size_t{200}, size_t{1000}, good.size() / 3, good.size() / 2,
-                     good.size() - 300, good.size() - 1}) {
+  for (size_t cut : {size_t{0}, size_t{11}, size_t{200}, size_t{1000}, good.size() / 3,
+                     good.size() / 2, good.size() - 300, good.size() - 1}) {
     damaged.push_back(good.substr(0, cut));
   }
   std::mt19937 gen(7);
@@ -152,7 +158,8 @@ TEST_F(SafeOpenTest, DamagedFilesFailCleanly) {
         EXPECT_EQ(f.width, kWidth) << i;
         EXPECT_EQ(f.height, kHeight) << i;
         EXPECT_EQ(f.stride, kWidth * 3) << i;
-        volatile uint8_t ends = f.pixels[0] ^ f.pixels[f.stride * f.height - 1];  // ASan checks the extent
+        volatile uint8_t ends =
+            f.pixels[0] ^ f.pixels[f.stride * f.height - 1];  // ASan checks the extent
         (void)ends;
       } else {
         EXPECT_FALSE(st.message.empty()) << i;

@@ -58,10 +58,10 @@ TEST_F(VideoReaderTest, FrameAtTimeTable) {
     double t;
     int frame;
   } table[] = {
-      {0.0, 0},   {0.039, 0},  {0.04, 1},  {0.0799, 1}, {0.5, 12},  {0.52, 13},
-      {1.0, 25},  {1.96, 49},  {1.999, 49}, {5.0, 49},  // past the end the last frame stays
-      {0.2, 5},   {0.0, 0},    {1.2, 30},  {1.24, 31},  // backwards, then small steps forward
-      {-1.0, 0},  // before the first frame the first one shows
+      {0.0, 0},  {0.039, 0}, {0.04, 1},   {0.0799, 1}, {0.5, 12}, {0.52, 13},
+      {1.0, 25}, {1.96, 49}, {1.999, 49}, {5.0, 49},   // past the end the last frame stays
+      {0.2, 5},  {0.0, 0},   {1.2, 30},   {1.24, 31},  // backwards, then small steps forward
+      {-1.0, 0},                                       // before the first frame the first one shows
   };
   for (const auto& row : table) {
     EXPECT_EQ(FrameAt(*r, row.t), row.frame) << "t=" << row.t;
@@ -87,7 +87,8 @@ TEST_F(VideoReaderTest, RandomAccessEqualsSequential) {
   ASSERT_TRUE(fresh);
   for (int n : {37, 3, 49, 48, 11, 10, 9, 0, 25, 24, 26, 44, 1, 30}) {
     VideoFrame f;
-    ASSERT_TRUE(fresh->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &f).ok());
+    ASSERT_TRUE(
+        fresh->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &f).ok());
     EXPECT_EQ(std::vector<uint8_t>(f.pixels, f.pixels + f.stride * f.height), sequential[n]) << n;
   }
 }
@@ -103,8 +104,10 @@ TEST_F(VideoReaderTest, DecoderThreadCountDoesNotChangeFrames) {
     for (int n : {0, 17, 3, 49}) {
       VideoFrame a, b;
       ASSERT_TRUE(r->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &a).ok());
-      ASSERT_TRUE(reference->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &b).ok());
-      EXPECT_EQ(0, memcmp(a.pixels, b.pixels, a.stride * a.height)) << threads << " threads, frame " << n;
+      ASSERT_TRUE(
+          reference->frameAt(n / double(kFps), PixelLayout::kBGR24, RowOrder::kBottomUp, &b).ok());
+      EXPECT_EQ(0, memcmp(a.pixels, b.pixels, a.stride * a.height))
+          << threads << " threads, frame " << n;
     }
   }
   OpenOptions bad = Formats({"avi"});
@@ -176,18 +179,34 @@ TEST_F(VideoReaderTest, ColourMatrixFollowsPictureHeightAndRange) {
     std::vector<std::string> encode;
     int b, g, r;
   } cases[] = {
-      {"red601.avi", "64x48", "red",
-       {"-vf", "scale=out_color_matrix=bt601:out_range=tv", "-pix_fmt", "yuv420p", "-c:v", "mpeg4", "-q:v", "2"},
-       0, 0, 255},
-      {"red709.avi", "1280x720", "red",
-       {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p", "-c:v", "mpeg4", "-q:v", "2"},
-       0, 0, 255},
-      {"grey-full.avi", "64x48", "0xC8C8C8",
-       {"-vf", "scale=out_range=pc", "-pix_fmt", "yuvj420p", "-c:v", "mjpeg", "-q:v", "2"}, 200, 200, 200},
+      {"red601.avi",
+       "64x48",
+       "red",
+       {"-vf", "scale=out_color_matrix=bt601:out_range=tv", "-pix_fmt", "yuv420p", "-c:v", "mpeg4",
+        "-q:v", "2"},
+       0,
+       0,
+       255},
+      {"red709.avi",
+       "1280x720",
+       "red",
+       {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p", "-c:v", "mpeg4",
+        "-q:v", "2"},
+       0,
+       0,
+       255},
+      {"grey-full.avi",
+       "64x48",
+       "0xC8C8C8",
+       {"-vf", "scale=out_range=pc", "-pix_fmt", "yuvj420p", "-c:v", "mjpeg", "-q:v", "2"},
+       200,
+       200,
+       200},
   };
   for (const auto& c : cases) {
     const std::string path = TestDir() + "/" + c.name;
-    std::vector<std::string> args = {"-f", "lavfi", "-i", std::string("color=c=") + c.colour + ":s=" + c.size + ":d=0.2"};
+    std::vector<std::string> args = {
+        "-f", "lavfi", "-i", std::string("color=c=") + c.colour + ":s=" + c.size + ":d=0.2"};
     args.insert(args.end(), c.encode.begin(), c.encode.end());
     args.push_back(path);
     ASSERT_TRUE(RunFfmpeg(args)) << c.name;

@@ -119,10 +119,8 @@ TEST(WriterTest, EncodedAudioKeepsItsLength) {
     const char* acodec;
     int channels, bits;
   } cases[] = {
-      {"aac.mp4", "mp4", "libx264", "aac", 2, 16},
-      {"mp3.avi", "avi", "mjpeg", "libmp3lame", 1, 16},
-      {"u8.avi", "avi", "mpeg4", "pcm_u8", 1, 8},
-      {"wm.asf", "asf", "wmv2", "wmav2", 2, 16},
+      {"aac.mp4", "mp4", "libx264", "aac", 2, 16}, {"mp3.avi", "avi", "mjpeg", "libmp3lame", 1, 16},
+      {"u8.avi", "avi", "mpeg4", "pcm_u8", 1, 8},  {"wm.asf", "asf", "wmv2", "wmav2", 2, 16},
       {"qt.mov", "mov", "libx264", "aac", 1, 16},
   };
   for (const auto& c : cases) {
@@ -177,24 +175,44 @@ TEST(WriterTest, UnsuitableSettingsAreRefusedAtCreate) {
     Code code;
     const char* message;
   } cases[] = {
-      {"odd width for 4:2:0", [](WriterSettings& s) { s.video.width = 63; }, Code::kUnsupported, "multiple of 2"},
-      {"odd height for 4:2:0", [](WriterSettings& s) { s.video.height = 47; }, Code::kUnsupported, "multiple of 2"},
-      {"too large", [](WriterSettings& s) { s.video.width = 8194; }, Code::kRefused, "out of range"},
-      {"no frame rate", [](WriterSettings& s) { s.video.frameRate = {0, 1}; }, Code::kInvalidArgument, "frame rate"},
-      {"unknown encoder", [](WriterSettings& s) { s.video.codec = "nosuchcodec"; }, Code::kUnsupported, "nosuchcodec"},
-      {"pixel format", [](WriterSettings& s) { s.video.pixelFormat = "rgb48le"; }, Code::kUnsupported, "rgb48le"},
-      {"encoder option", [](WriterSettings& s) { s.video.options = {{"nosuchoption", "1"}}; },
+      {"odd width for 4:2:0", [](WriterSettings& s) { s.video.width = 63; }, Code::kUnsupported,
+       "multiple of 2"},
+      {"odd height for 4:2:0", [](WriterSettings& s) { s.video.height = 47; }, Code::kUnsupported,
+       "multiple of 2"},
+      {"too large", [](WriterSettings& s) { s.video.width = 8194; }, Code::kRefused,
+       "out of range"},
+      {"no frame rate",
+       [](WriterSettings& s) {
+         s.video.frameRate = {0, 1};
+       },
+       Code::kInvalidArgument, "frame rate"},
+      {"unknown encoder", [](WriterSettings& s) { s.video.codec = "nosuchcodec"; },
+       Code::kUnsupported, "nosuchcodec"},
+      {"pixel format", [](WriterSettings& s) { s.video.pixelFormat = "rgb48le"; },
+       Code::kUnsupported, "rgb48le"},
+      {"encoder option",
+       [](WriterSettings& s) {
+         s.video.options = {{"nosuchoption", "1"}};
+       },
        Code::kInvalidArgument, "nosuchoption"},
-      {"tag length", [](WriterSettings& s) { s.video.codecTag = "XVIDX"; }, Code::kInvalidArgument, "four"},
-      {"audio shape", [](WriterSettings& s) { s.audio.bits = 24; }, Code::kInvalidArgument, "8 or 16"},
-      {"audio rate", [](WriterSettings& s) { s.audio.codec = "libmp3lame"; s.audio.sampleRate = 12345; },
+      {"tag length", [](WriterSettings& s) { s.video.codecTag = "XVIDX"; }, Code::kInvalidArgument,
+       "four"},
+      {"audio shape", [](WriterSettings& s) { s.audio.bits = 24; }, Code::kInvalidArgument,
+       "8 or 16"},
+      {"audio rate",
+       [](WriterSettings& s) {
+         s.audio.codec = "libmp3lame";
+         s.audio.sampleRate = 12345;
+       },
        Code::kUnsupported, "12345"},
       {"pattern muxer", [](WriterSettings& s) { s.format = "image2"; }, Code::kRefused, "image2"},
       {"tee muxer", [](WriterSettings& s) { s.format = "tee"; }, Code::kRefused, "tee"},
-      {"nothing", [](WriterSettings& s) { s.hasVideo = s.hasAudio = false; }, Code::kInvalidArgument, "nothing"},
+      {"nothing", [](WriterSettings& s) { s.hasVideo = s.hasAudio = false; },
+       Code::kInvalidArgument, "nothing"},
       // Only the muxer knows that this tag does not fit the codec: the
       // half-made file is removed again.
-      {"tag for another codec", [](WriterSettings& s) { s.video.codecTag = "MJPG"; }, Code::kUnsupported, "start"},
+      {"tag for another codec", [](WriterSettings& s) { s.video.codecTag = "MJPG"; },
+       Code::kUnsupported, "start"},
   };
   for (const auto& c : cases) {
     const std::string path = TestDir() + "/refused.avi";
@@ -240,7 +258,8 @@ TEST(WriterTest, WriteFailureIsReportedByFinish) {
 
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   struct rlimit small = old;
