@@ -235,6 +235,27 @@ TEST_F(VideoReaderTest, VideoAndAudioPositionsAreIndependent) {
   }
 }
 
+// A video codec this build cannot decode leaves the audio usable, and the
+// reason names the file's four-character code.
+TEST_F(VideoReaderTest, UndecodableVideoLeavesTheAudio) {
+  std::string bytes = ReadFile(*avi_);
+  for (size_t at = bytes.find("XVID"); at != std::string::npos; at = bytes.find("XVID", at)) {
+    bytes.replace(at, 4, "ZQZQ");
+  }
+  const std::string path = TestDir() + "/unknown-codec.avi";
+  WriteFile(path, bytes);
+  Status st;
+  auto r = Reader::Open(path, Formats({"avi"}), &st);
+  ASSERT_TRUE(r) << st.message;
+  EXPECT_FALSE(r->info().hasVideo);
+  EXPECT_TRUE(r->info().hasAudio);
+  EXPECT_EQ(r->info().video.fourcc, "ZQZQ");
+  EXPECT_NE(r->info().videoProblem.find("'ZQZQ' is not supported"), std::string::npos)
+      << r->info().videoProblem;
+  std::vector<uint8_t> pcm = ReadSamples(*r, 100, 10);
+  EXPECT_EQ(pcm.size(), 40u);
+}
+
 TEST_F(VideoReaderTest, AudioOnlyReaderAnswersEndForFrames) {
   Status st;
   OpenOptions options = Formats({"avi"});
