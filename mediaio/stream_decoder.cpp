@@ -107,6 +107,12 @@ Status StreamDecoder::next(AVFrame* frame) {
   }
 }
 
+int64_t StreamDecoder::keyFrameAtOrBefore(int64_t ts) const {
+  const AVIndexEntry* entry =
+      avformat_index_get_entry_from_timestamp(stream_, ts, AVSEEK_FLAG_BACKWARD);
+  return entry ? entry->timestamp : AV_NOPTS_VALUE;
+}
+
 void StreamDecoder::resetDecoder() {
   av_packet_unref(packet_.get());
   packetPending_ = false;

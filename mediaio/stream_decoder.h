@@ -24,6 +24,10 @@ class StreamDecoder {
   Status seek(int64_t ts);
   Status seekToStart();
 
+  // The time of the last key frame at or before ts from the file's index,
+  // AV_NOPTS_VALUE when the index does not tell.
+  int64_t keyFrameAtOrBefore(int64_t ts) const;
+
   AVStream* stream() const { return stream_; }
   AVCodecContext* codec() const { return codec_.get(); }
   // The stream's first tick (0 when the file does not tell).

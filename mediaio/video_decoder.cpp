@@ -115,6 +115,13 @@ Status VideoDecoder::seekTo(int64_t target) {
   return advanceTo(target);
 }
 
+// True when the index shows that a seek towards target would land at or
+// before `from` anyway, so that decoding on is never slower.
+bool VideoDecoder::noKeyFrameBetween(int64_t from, int64_t target) const {
+  const int64_t key = decoder_->keyFrameAtOrBefore(target);
+  return key != AV_NOPTS_VALUE && key <= from;
+}
+
 Status VideoDecoder::frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out) {
   if (!out || !std::isfinite(seconds)) return Failure(Code::kInvalidArgument, "invalid frame time");
   *out = VideoFrame{};
@@ -122,7 +129,8 @@ Status VideoDecoder::frameAt(double seconds, PixelLayout layout, RowOrder order,
   Status st;
   if (haveCurrent_ && currentPts_ <= target && (haveLookahead_ ? target < lookaheadPts_ : ended_)) {
     // The cached frame is still the one showing.
-  } else if (haveCurrent_ && currentPts_ <= target && target - currentPts_ <= forwardTicks_) {
+  } else if (haveCurrent_ && currentPts_ <= target &&
+             (target - currentPts_ <= forwardTicks_ || noKeyFrameBetween(currentPts_, target))) {
     st = advanceTo(target);
   } else if (!touched_ && target - decoder_->startTicks() <= forwardTicks_) {
     st = advanceTo(target);  // just opened: decoding from here is cheapest

@@ -26,6 +26,7 @@ class VideoDecoder {
   // demuxer lands after it.
   Status seekTo(int64_t target);
   void forgetFrames();
+  bool noKeyFrameBetween(int64_t from, int64_t target) const;
   Status deliver(PixelLayout layout, RowOrder order, VideoFrame* out);
 
   std::unique_ptr<StreamDecoder> decoder_;
