@@ -121,11 +121,12 @@ TEST_F(SafeOpenTest, OversizedPicturesAreRefused) {
   EXPECT_TRUE(r->frameAt(3.0, PixelLayout::kBGRA, RowOrder::kTopDown, &f).ok());
 }
 
-// Truncated and damaged files open or fail with a message; whatever opens
-// answers every request without reading out of bounds (checked by ASan).
-TEST_F(SafeOpenTest, DamagedFilesFailCleanly) {
-  const std::string good = ReadFile(*avi_);
-  ASSERT_GT(good.size(), 4000u);
+// Writes truncated and scrambled copies of `good` as <prefix>N.<ext>, opens
+// each and asks for frames and audio. Whatever opens must answer every
+// request with a picture of the right extent or a message (ASan checks the
+// reads). Returns how many copies opened.
+int ExerciseDamagedCopies(const std::string& good, const std::string& prefix,
+                          const std::vector<std::string>& formats) {
   std::vector<std::string> damaged;
   for (size_t cut : {size_t{0}, size_t{11}, size_t{200}, size_t{1000}, good.size() / 3,
                      good.size() / 2, good.size() - 300, good.size() - 1}) {
@@ -142,12 +143,12 @@ TEST_F(SafeOpenTest, DamagedFilesFailCleanly) {
   }
   int opened = 0;
   for (size_t i = 0; i < damaged.size(); ++i) {
-    const std::string path = TestDir() + "/damaged" + std::to_string(i) + ".avi";
+    const std::string path = prefix + std::to_string(i);
     WriteFile(path, damaged[i]);
     Status st;
-    auto r = Reader::Open(path, Formats({"avi"}), &st);
+    auto r = Reader::Open(path, Formats(formats), &st);
     if (!r) {
-      EXPECT_FALSE(st.message.empty()) << i;
+      EXPECT_FALSE(st.message.empty()) << path;
       continue;
     }
     ++opened;
@@ -155,34 +156,62 @@ TEST_F(SafeOpenTest, DamagedFilesFailCleanly) {
       VideoFrame f;
       st = r->frameAt(t, PixelLayout::kBGR24, RowOrder::kBottomUp, &f);
       if (st.ok()) {
-        EXPECT_EQ(f.width, kWidth) << i;
-        EXPECT_EQ(f.height, kHeight) << i;
-        EXPECT_EQ(f.stride, kWidth * 3) << i;
-        volatile uint8_t ends =
-            f.pixels[0] ^ f.pixels[f.stride * f.height - 1];  // ASan checks the extent
+        EXPECT_EQ(f.width, kWidth) << path;
+        EXPECT_EQ(f.height, kHeight) << path;
+        EXPECT_EQ(f.stride, kWidth * 3) << path;
+        volatile uint8_t ends = f.pixels[0] ^ f.pixels[f.stride * f.height - 1];
         (void)ends;
       } else {
-        EXPECT_FALSE(st.message.empty()) << i;
+        EXPECT_FALSE(st.message.empty()) << path;
       }
     }
-    std::vector<uint8_t> pcm(4 * 4000);
+    const int blockAlign = std::max(1, r->audioFormat().blockAlign());
+    std::vector<uint8_t> pcm(static_cast<size_t>(blockAlign) * 4000);
     for (int64_t first : {int64_t{0}, int64_t{9000}, int64_t{100}}) {
       int64_t got = -1;
       st = r->readAudio(first, 4000, pcm.data(), &got);
-      EXPECT_TRUE(got >= 0 && got <= 4000) << i;
+      EXPECT_TRUE(got >= 0 && got <= 4000) << path;
       if (!st.ok()) {
-        EXPECT_FALSE(st.message.empty()) << i;
+        EXPECT_FALSE(st.message.empty()) << path;
       }
     }
   }
+  return opened;
+}
+
+TEST_F(SafeOpenTest, DamagedAvisFailCleanly) {
+  const std::string good = ReadFile(*avi_);
+  ASSERT_GT(good.size(), 4000u);
+  const std::string prefix = TestDir() + "/damaged-avi";
+  EXPECT_GT(ExerciseDamagedCopies(good, prefix, {"avi"}), 4);
   // The second half of a file lost: what is left still plays from the start.
   Status st;
-  auto half = Reader::Open(TestDir() + "/damaged5.avi", Formats({"avi"}), &st);
+  auto half = Reader::Open(prefix + "5", Formats({"avi"}), &st);
   ASSERT_TRUE(half) << st.message;
   VideoFrame f;
   ASSERT_TRUE(half->frameAt(0.2, PixelLayout::kBGR24, RowOrder::kBottomUp, &f).ok());
   EXPECT_EQ(FrameIndexOf(f, PixelLayout::kBGR24, RowOrder::kBottomUp), 5);
-  EXPECT_GT(opened, 4);
+}
+
+TEST_F(SafeOpenTest, DamagedMp4AndTransportStreamsFailCleanly) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> formats;
+  } cases[] = {
+      {"good.mp4", {"-c:v", "libx264", "-g", "12", "-c:a", "aac"}, {"mov"}},
+      {"good.ts", {"-c:v", "mpeg2video", "-g", "12", "-c:a", "mp2"}, {"mpegts"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = TestDir() + "/" + c.name;
+    std::vector<std::string> args = {"-i", *avi_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(path);
+    ASSERT_TRUE(RunFfmpeg(args)) << c.name;
+    const std::string good = ReadFile(path);
+    ASSERT_GT(good.size(), 4000u) << c.name;
+    EXPECT_GT(ExerciseDamagedCopies(good, path + ".damaged", c.formats), 0) << c.name;
+  }
 }
 
 }  // namespace
