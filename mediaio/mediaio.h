@@ -132,6 +132,11 @@ struct AudioFormat {
   int blockAlign() const { return channels * bits / 8; }
 };
 
+// Describes a file without opening decoders, under the same rules as
+// Reader::Open: hasVideo and hasAudio tell which streams a reader could
+// decode. Fails like Reader::Open when neither could be.
+Status Probe(const std::string& path, const OpenOptions& options, MediaInfo* info);
+
 class VideoDecoder;
 class AudioDecoder;
 class Demuxer;

@@ -97,7 +97,83 @@ int PickStream(AVFormatContext* fmt, AVMediaType type) {
   return -1;
 }
 
+struct StreamChoice {
+  int video = -1;  // usable streams, -1 for none
+  int audio = -1;
+};
+
+// Fills *info from the opened file: the format, the chosen streams, and for
+// a stream that cannot be used (size, shape, no decoder) the reason.
+StreamChoice DescribeFile(AVFormatContext* fmt, const OpenOptions& options, MediaInfo* info) {
+  StreamChoice choice;
+  info->formatName = fmt->iformat->name;
+  info->originSeconds =
+      fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / double(AV_TIME_BASE) : 0;
+  info->durationSeconds = fmt->duration != AV_NOPTS_VALUE && fmt->duration >= 0
+                              ? fmt->duration / double(AV_TIME_BASE)
+                              : -1;
+  if (options.video) choice.video = PickStream(fmt, AVMEDIA_TYPE_VIDEO);
+  if (options.audio) choice.audio = PickStream(fmt, AVMEDIA_TYPE_AUDIO);
+  if (choice.video >= 0) {
+    const AVStream* st = fmt->streams[choice.video];
+    DescribeVideo(st, info->originSeconds, &info->video);
+    const VideoStreamInfo& v = info->video;
+    if (v.width <= 0 || v.height <= 0 || v.width > kMaxFrameSide || v.height > kMaxFrameSide) {
+      info->videoProblem = "video frame size " + std::to_string(v.width) + "x" +
+                           std::to_string(v.height) + " is out of range";
+    } else if (!avcodec_find_decoder(st->codecpar->codec_id)) {
+      info->videoProblem = MissingDecoderText(st->codecpar);
+    }
+    if (!info->videoProblem.empty()) choice.video = -1;
+  }
+  if (choice.audio >= 0) {
+    const AVStream* st = fmt->streams[choice.audio];
+    DescribeAudio(st, info->originSeconds, &info->audio);
+    if (info->audio.channels <= 0 || info->audio.sampleRate <= 0) {
+      info->audioProblem = "the audio stream has no channels or no sample rate";
+    } else if (!avcodec_find_decoder(st->codecpar->codec_id)) {
+      info->audioProblem = MissingDecoderText(st->codecpar);
+    }
+    if (!info->audioProblem.empty()) choice.audio = -1;
+  }
+  return choice;
+}
+
+Status CheckOptions(const OpenOptions& options) {
+  if (options.decoderThreads < 1 || options.decoderThreads > 64 ||
+      !(options.forwardDecodeSeconds >= 0 && options.forwardDecodeSeconds <= 3600) ||
+      (options.audioChannels != 0 && options.audioChannels != 1 && options.audioChannels != 2) ||
+      (options.audioBits != 0 && options.audioBits != 8 && options.audioBits != 16)) {
+    return Failure(Code::kInvalidArgument, "invalid reader options");
+  }
+  return Status::Ok();
+}
+
+Status NothingUsable(const std::string& path, const MediaInfo& info) {
+  std::string why;
+  for (const std::string* p : {&info.videoProblem, &info.audioProblem}) {
+    if (!p->empty()) why += (why.empty() ? ": " : "; ") + *p;
+  }
+  return Failure(Code::kUnsupported, "no usable video or audio stream in '" + path + "'" + why);
+}
+
 }  // namespace
+
+Status Probe(const std::string& path, const OpenOptions& options, MediaInfo* info) {
+  if (!info) return Failure(Code::kInvalidArgument, "no place for the answer");
+  *info = MediaInfo{};
+  Status st = CheckOptions(options);
+  if (!st.ok()) return st;
+  StopSignal stop;
+  stop.external = options.stopFlag;
+  std::unique_ptr<Demuxer> demuxer = Demuxer::Open(path, options.formats, &stop, &st);
+  if (!demuxer) return st;
+  const StreamChoice choice = DescribeFile(demuxer->context(), options, info);
+  info->hasVideo = choice.video >= 0;
+  info->hasAudio = choice.audio >= 0;
+  if (!info->hasVideo && !info->hasAudio) return NothingUsable(path, *info);
+  return Status::Ok();
+}
 
 Reader::Reader() : stop_(std::make_unique<StopSignal>()) {}
 Reader::~Reader() = default;
@@ -108,86 +184,56 @@ std::unique_ptr<Reader> Reader::Open(const std::string& path, const OpenOptions&
                                      Status* status) {
   Status ignored;
   if (!status) status = &ignored;
-  if (options.decoderThreads < 1 || options.decoderThreads > 64 ||
-      !(options.forwardDecodeSeconds >= 0 && options.forwardDecodeSeconds <= 3600) ||
-      (options.audioChannels != 0 && options.audioChannels != 1 && options.audioChannels != 2) ||
-      (options.audioBits != 0 && options.audioBits != 8 && options.audioBits != 16)) {
-    *status = Failure(Code::kInvalidArgument, "invalid reader options");
-    return nullptr;
-  }
+  *status = CheckOptions(options);
+  if (!status->ok()) return nullptr;
   std::unique_ptr<Reader> reader(new Reader());
   reader->stop_->external = options.stopFlag;
   std::unique_ptr<Demuxer> demuxer =
       Demuxer::Open(path, options.formats, reader->stop_.get(), status);
   if (!demuxer) return nullptr;
-
-  AVFormatContext* fmt = demuxer->context();
   MediaInfo& info = reader->info_;
-  info.formatName = fmt->iformat->name;
-  info.originSeconds =
-      fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / double(AV_TIME_BASE) : 0;
-  info.durationSeconds = fmt->duration != AV_NOPTS_VALUE && fmt->duration >= 0
-                             ? fmt->duration / double(AV_TIME_BASE)
-                             : -1;
-  const int videoIndex = options.video ? PickStream(fmt, AVMEDIA_TYPE_VIDEO) : -1;
-  const int audioIndex = options.audio ? PickStream(fmt, AVMEDIA_TYPE_AUDIO) : -1;
+  const StreamChoice choice = DescribeFile(demuxer->context(), options, &info);
 
-  if (audioIndex >= 0) {
-    DescribeAudio(fmt->streams[audioIndex], info.originSeconds, &info.audio);
-    const AudioStreamInfo& a = info.audio;
-    if (a.channels <= 0 || a.sampleRate <= 0) {
-      info.audioProblem = "the audio stream has no channels or no sample rate";
-    } else {
-      // Each stream kind reads through its own demuxer; the audio takes the
-      // first one when there is no video to decode.
-      std::unique_ptr<Demuxer> own =
-          videoIndex >= 0 ? Demuxer::Open(path, options.formats, reader->stop_.get(), status)
+  if (choice.audio >= 0) {
+    // Each stream kind reads through its own demuxer; the audio takes the
+    // first one when there is no video to decode.
+    std::unique_ptr<Demuxer> own =
+        choice.video >= 0 ? Demuxer::Open(path, options.formats, reader->stop_.get(), status)
                           : std::move(demuxer);
-      std::unique_ptr<StreamDecoder> dec;
-      if (own)
-        dec = StreamDecoder::Open(std::move(own), audioIndex, options.decoderThreads,
-                                  reader->stop_.get(), status);
-      if (!dec) {
-        info.audioProblem = status->message;
-      } else {
-        const int srcFormat = dec->codec()->sample_fmt;
-        AudioFormat out;
-        out.channels = options.audioChannels ? options.audioChannels : (a.channels == 1 ? 1 : 2);
-        out.bits = options.audioBits ? options.audioBits : (IsUnsigned8(srcFormat) ? 8 : 16);
-        out.sampleRate = a.sampleRate;
-        reader->audio_ = std::make_unique<AudioDecoder>(std::move(dec), out, info.originSeconds,
-                                                        options.forwardDecodeSeconds);
-        info.hasAudio = true;
-      }
+    std::unique_ptr<StreamDecoder> dec;
+    if (own) {
+      dec = StreamDecoder::Open(std::move(own), choice.audio, options.decoderThreads,
+                                reader->stop_.get(), status);
+    }
+    if (!dec) {
+      info.audioProblem = status->message;
+    } else {
+      const int srcFormat = dec->codec()->sample_fmt;
+      AudioFormat out;
+      out.channels =
+          options.audioChannels ? options.audioChannels : (info.audio.channels == 1 ? 1 : 2);
+      out.bits = options.audioBits ? options.audioBits : (IsUnsigned8(srcFormat) ? 8 : 16);
+      out.sampleRate = info.audio.sampleRate;
+      reader->audio_ = std::make_unique<AudioDecoder>(std::move(dec), out, info.originSeconds,
+                                                      options.forwardDecodeSeconds);
+      info.hasAudio = true;
     }
   }
 
-  if (videoIndex >= 0 && demuxer) {
-    DescribeVideo(fmt->streams[videoIndex], info.originSeconds, &info.video);
-    const VideoStreamInfo& v = info.video;
-    if (v.width <= 0 || v.height <= 0 || v.width > kMaxFrameSide || v.height > kMaxFrameSide) {
-      info.videoProblem = "video frame size " + std::to_string(v.width) + "x" +
-                          std::to_string(v.height) + " is out of range";
+  if (choice.video >= 0) {
+    std::unique_ptr<StreamDecoder> dec = StreamDecoder::Open(
+        std::move(demuxer), choice.video, options.decoderThreads, reader->stop_.get(), status);
+    if (!dec) {
+      info.videoProblem = status->message;
     } else {
-      std::unique_ptr<StreamDecoder> dec = StreamDecoder::Open(
-          std::move(demuxer), videoIndex, options.decoderThreads, reader->stop_.get(), status);
-      if (!dec) {
-        info.videoProblem = status->message;
-      } else {
-        reader->video_ = std::make_unique<VideoDecoder>(std::move(dec), info.originSeconds,
-                                                        options.forwardDecodeSeconds, v.frameRate);
-        info.hasVideo = true;
-      }
+      reader->video_ = std::make_unique<VideoDecoder>(
+          std::move(dec), info.originSeconds, options.forwardDecodeSeconds, info.video.frameRate);
+      info.hasVideo = true;
     }
   }
 
   if (!info.hasVideo && !info.hasAudio) {
-    std::string why;
-    for (const std::string* p : {&info.videoProblem, &info.audioProblem}) {
-      if (!p->empty()) why += (why.empty() ? ": " : "; ") + *p;
-    }
-    *status =
-        Failure(Code::kUnsupported, "no usable video or audio stream in '" + path + "'" + why);
+    *status = NothingUsable(path, info);
     return nullptr;
   }
   *status = Status::Ok();

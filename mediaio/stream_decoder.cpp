@@ -4,6 +4,12 @@
 
 namespace vl::mediaio {
 
+std::string MissingDecoderText(const AVCodecParameters* par) {
+  const std::string tag = FourccText(par->codec_tag);
+  return "codec '" + (tag.empty() ? std::string(avcodec_get_name(par->codec_id)) : tag) +
+         "' is not supported by this build of FFmpeg";
+}
+
 std::unique_ptr<StreamDecoder> StreamDecoder::Open(std::unique_ptr<Demuxer> demuxer,
                                                    int streamIndex, int threads, StopSignal* stop,
                                                    Status* status) {
@@ -22,10 +28,7 @@ std::unique_ptr<StreamDecoder> StreamDecoder::Open(std::unique_ptr<Demuxer> demu
   const AVCodecParameters* par = d->stream_->codecpar;
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
   if (!codec) {
-    const char* name = avcodec_get_name(par->codec_id);
-    std::string tag = FourccText(par->codec_tag);
-    *status = Failure(Code::kUnsupported, std::string("codec '") + (tag.empty() ? name : tag) +
-                                              "' is not supported by this build of FFmpeg");
+    *status = Failure(Code::kUnsupported, MissingDecoderText(par));
     return nullptr;
   }
   d->codec_.reset(avcodec_alloc_context3(codec));

@@ -9,6 +9,10 @@
 
 namespace vl::mediaio {
 
+// Why a stream cannot be decoded: names its codec tag (or codec) and says
+// that this build of FFmpeg does not support it.
+std::string MissingDecoderText(const AVCodecParameters* par);
+
 class StreamDecoder {
  public:
   // Takes the demuxer; every other stream of it is discarded.

@@ -48,6 +48,18 @@ TEST_F(VideoReaderTest, DescribesTheStream) {
   EXPECT_EQ(info.video.fourcc, "XVID");
   EXPECT_EQ(info.video.codecName, "mpeg4");
   EXPECT_NEAR(info.video.durationSeconds, 2.0, 1e-9);
+
+  // A probe tells the same without opening decoders.
+  MediaInfo probed;
+  Status st = Probe(*avi_, Formats({"avi"}), &probed);
+  ASSERT_TRUE(st.ok()) << st.message;
+  EXPECT_TRUE(probed.hasVideo);
+  EXPECT_TRUE(probed.hasAudio);
+  EXPECT_EQ(probed.video.width, kWidth);
+  EXPECT_EQ(probed.video.frameCount, kFrames);
+  EXPECT_EQ(probed.audio.sampleRate, kRate);
+  EXPECT_NEAR(probed.durationSeconds, info.durationSeconds, 1e-9);
+  EXPECT_EQ(Probe(*avi_, Formats({"mov"}), &probed).code, Code::kUnsupported);
 }
 
 // The frame showing at t is the last one starting at or before t.
@@ -254,6 +266,18 @@ TEST_F(VideoReaderTest, UndecodableVideoLeavesTheAudio) {
       << r->info().videoProblem;
   std::vector<uint8_t> pcm = ReadSamples(*r, 100, 10);
   EXPECT_EQ(pcm.size(), 40u);
+
+  MediaInfo probed;
+  ASSERT_TRUE(Probe(path, Formats({"avi"}), &probed).ok());
+  EXPECT_FALSE(probed.hasVideo);
+  EXPECT_TRUE(probed.hasAudio);
+  EXPECT_EQ(probed.videoProblem, r->info().videoProblem);
+
+  OpenOptions videoOnly = Formats({"avi"});
+  videoOnly.audio = false;
+  Status st2 = Probe(path, videoOnly, &probed);
+  EXPECT_EQ(st2.code, Code::kUnsupported);
+  EXPECT_NE(st2.message.find("ZQZQ"), std::string::npos) << st2.message;
 }
 
 TEST_F(VideoReaderTest, AudioOnlyReaderAnswersEndForFrames) {
