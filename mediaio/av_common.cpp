@@ -57,6 +57,25 @@ void SetLogSink(LogSink sink, int maxLevel) {
   g_sink.store(sink);
 }
 
+std::string LibraryVersions() {
+  const struct {
+    const char* name;
+    unsigned version;
+  } libs[] = {{"libavformat", avformat_version()},
+              {"libavcodec", avcodec_version()},
+              {"libavutil", avutil_version()},
+              {"libswscale", swscale_version()},
+              {"libswresample", swresample_version()}};
+  std::string text;
+  for (const auto& lib : libs) {
+    if (!text.empty()) text += ", ";
+    text += std::string(lib.name) + " " + std::to_string(AV_VERSION_MAJOR(lib.version)) + "." +
+            std::to_string(AV_VERSION_MINOR(lib.version)) + "." +
+            std::to_string(AV_VERSION_MICRO(lib.version));
+  }
+  return text;
+}
+
 bool IsMultiFileFormat(const std::string& name) {
   static const char* const kNames[] = {
       "hls",  "applehttp", "concat",   "concatf",    "dash",

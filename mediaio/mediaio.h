@@ -241,6 +241,9 @@ class Writer {
   std::unique_ptr<State> state_;
 };
 
+// The FFmpeg libraries in use, for logs: "libavformat 59.27.100, ...".
+std::string LibraryVersions();
+
 // Routes FFmpeg's own diagnostics to `sink` up to `maxLevel` (FFmpeg's
 // AV_LOG_* scale). By default they are dropped: every failure reaches the
 // caller as a Status message instead.

@@ -2,6 +2,10 @@
 
 #include <map>
 
+extern "C" {
+#include <libavformat/version.h>
+}
+
 #include "tests/mediaio/fixtures.h"
 
 namespace vltest::media {
@@ -60,6 +64,11 @@ TEST_F(VideoReaderTest, DescribesTheStream) {
   EXPECT_EQ(probed.audio.sampleRate, kRate);
   EXPECT_NEAR(probed.durationSeconds, info.durationSeconds, 1e-9);
   EXPECT_EQ(Probe(*avi_, Formats({"mov"}), &probed).code, Code::kUnsupported);
+
+  EXPECT_NE(
+      LibraryVersions().find("libavformat " + std::to_string(LIBAVFORMAT_VERSION_MAJOR) + "."),
+      std::string::npos)
+      << LibraryVersions();
 }
 
 // The frame showing at t is the last one starting at or before t.
