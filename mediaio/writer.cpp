@@ -178,8 +178,17 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   if (frameIndex < 0) frameIndex = s.nextFrame;
   if (frameIndex < s.nextFrame)
     return Failure(Code::kInvalidArgument, "video frames must be written in order");
-  int err = av_frame_make_writable(s.videoFrame.get());
-  if (err < 0) return s.fail(AvFailure(Code::kNoMemory, "cannot prepare a video frame", err));
+  // An encoder may still hold the last frame: take fresh buffers rather
+  // than copying pixels that are about to be overwritten.
+  AVFrame* frame = s.videoFrame.get();
+  if (!av_frame_is_writable(frame)) {
+    av_frame_unref(frame);
+    frame->format = s.video->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    int err = av_frame_get_buffer(frame, 0);
+    if (err < 0) return s.fail(AvFailure(Code::kNoMemory, "cannot prepare a video frame", err));
+  }
   // swscale only reads the source; the view needs a mutable pointer type.
   PackedPlane src = PackedView(const_cast<uint8_t*>(pixels), stride, height, s.inputOrder);
   PictureRef ref{src.data, src.stride, ToAvFormat(s.inputLayout), width, height, true};
