@@ -109,8 +109,9 @@ struct OpenOptions {
   // 8-bit sources stay 8-bit, everything else becomes 16-bit.
   int audioChannels = 0;
   int audioBits = 0;
-  // Targets at most this far ahead of the current frame are reached by
-  // decoding forward; anything else seeks.
+  // Targets at most this far ahead of the current frame (or with no key
+  // frame in between, by the file's index) are reached by decoding forward;
+  // anything else seeks. The same distance applies to audio.
   double forwardDecodeSeconds = 2.0;
   // Optional flag owned by the caller; when it turns true, blocking work ends
   // with Code::kStopped (as does Reader::requestStop()).
@@ -139,7 +140,6 @@ Status Probe(const std::string& path, const OpenOptions& options, MediaInfo* inf
 
 class VideoDecoder;
 class AudioDecoder;
-class Demuxer;
 struct StopSignal;
 
 class Reader {
