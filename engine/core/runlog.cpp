@@ -85,10 +85,14 @@ std::string FormatLogLine(uint32_t instanceId, const std::tm& t, std::string_vie
 int LogMessage(int level, const char* format, ...) {
   if (level == VL_LOG_TRACE) return 0;
   char message[kMessageCapacity];
-  va_list args;
-  va_start(args, format);
-  int n = FormatCV(message, sizeof message, format ? format : "", args);
-  va_end(args);
+  message[0] = '\0';
+  int n = 0;  // an absent format logs an empty message
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    n = FormatCV(message, sizeof message, format, args);
+    va_end(args);
+  }
   size_t length = n < 0 ? 0 : std::min(size_t(n), kMessageCapacity - 1);
   message[length] = '\0';
   // Never leave half a UTF-8 character at the cut.

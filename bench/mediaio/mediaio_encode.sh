@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Encoding 300 pre-made 1080p BGRA frames (bottom-up rows) to MPEG-4 in AVI
+# with the "XVID" tag, a key frame every 30 frames and 786,432 bytes/s:
+# mediaio's writer against `ffmpeg -f rawvideo ... -c:v mpeg4` with the same
+# settings and encoder threads. Prints both times (medians) and their ratio.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build-release}
+threads=${THREADS:-2}
+runs=${RUNS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target vl_mediaio_encode_bench >/dev/null
+
+# 30 distinct frames; both sides cycle through them ten times.
+raw=$work/frames.bgra
+ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=30 \
+  -frames:v 30 -vf vflip -pix_fmt bgra -f rawvideo "$raw"
+
+bitrate=$((786432 * 8))
+ours=("$build/bin/vl_mediaio_encode_bench" "$raw" 1920 1080 300 "$bitrate" "$work/ours.avi")
+theirs=(ffmpeg -nostdin -loglevel error -y -stream_loop 9 -f rawvideo -pix_fmt bgra
+        -s 1920x1080 -r 30 -i "$raw" -vf vflip -c:v mpeg4 -vtag XVID -g 30 -b:v "$bitrate"
+        -threads "$threads" "$work/theirs.avi")
+# shellcheck source=side_by_side.sh
+source "$root/bench/mediaio/side_by_side.sh"
+compare_alternately "$runs" \
+  "encode 300 frames 1080p BGRA to MPEG-4 AVI, $threads encoder threads" ours theirs "$work"

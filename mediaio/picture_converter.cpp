@@ -1,0 +1,81 @@
+#include "mediaio/picture_converter.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace vl::mediaio {
+
+AVPixelFormat ToAvFormat(PixelLayout layout) {
+  return layout == PixelLayout::kBGRA ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+}
+
+int BytesPerPixel(PixelLayout layout) { return layout == PixelLayout::kBGRA ? 4 : 3; }
+
+PackedPlane PackedView(uint8_t* pixels, int stride, int height, RowOrder order) {
+  PackedPlane plane;
+  if (order == RowOrder::kBottomUp && height > 0) {
+    plane.data[0] = pixels + static_cast<ptrdiff_t>(height - 1) * stride;
+    plane.stride[0] = -stride;
+  } else {
+    plane.data[0] = pixels;
+    plane.stride[0] = stride;
+  }
+  return plane;
+}
+
+AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange) {
+  AVPixelFormat plain = format;
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P: plain = AV_PIX_FMT_YUV420P; break;
+    case AV_PIX_FMT_YUVJ422P: plain = AV_PIX_FMT_YUV422P; break;
+    case AV_PIX_FMT_YUVJ444P: plain = AV_PIX_FMT_YUV444P; break;
+    case AV_PIX_FMT_YUVJ440P: plain = AV_PIX_FMT_YUV440P; break;
+    case AV_PIX_FMT_YUVJ411P: plain = AV_PIX_FMT_YUV411P; break;
+    default: return format;
+  }
+  *fullRange = true;
+  return plain;
+}
+
+Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4],
+                                 const int dstStride[4], AVPixelFormat dstFormat,
+                                 bool dstFullRange) {
+  bool srcFull = src.fullRange;
+  AVPixelFormat srcFormat = PlainYuvFormat(src.format, &srcFull);
+  dstFormat = PlainYuvFormat(dstFormat, &dstFullRange);
+  if (src.width <= 0 || src.height <= 0 || src.width > kMaxFrameSide ||
+      src.height > kMaxFrameSide) {
+    return Failure(Code::kRefused, "picture size out of range");
+  }
+  if (!ctx_ || srcFormat != srcFormat_ || dstFormat != dstFormat_ || src.width != width_ ||
+      src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange) {
+    ctx_.reset(sws_getContext(src.width, src.height, srcFormat, src.width, src.height, dstFormat,
+                              SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!ctx_) {
+      return Failure(Code::kUnsupported,
+                     std::string("cannot convert pictures from ") +
+                         (av_get_pix_fmt_name(srcFormat) ? av_get_pix_fmt_name(srcFormat) : "?") +
+                         " to " +
+                         (av_get_pix_fmt_name(dstFormat) ? av_get_pix_fmt_name(dstFormat) : "?"));
+    }
+    // Standard-definition pictures use the BT.601 matrix, HD ones BT.709.
+    const int* coefficients = sws_getCoefficients(src.height < 720 ? SWS_CS_ITU601 : SWS_CS_ITU709);
+    // Fails harmlessly for RGB-to-RGB, where there is no matrix to set.
+    sws_setColorspaceDetails(ctx_.get(), coefficients, srcFull ? 1 : 0, coefficients,
+                             dstFullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
+    srcFormat_ = srcFormat;
+    dstFormat_ = dstFormat;
+    width_ = src.width;
+    height_ = src.height;
+    srcFull_ = srcFull;
+    dstFull_ = dstFullRange;
+  }
+  int rows = sws_scale(ctx_.get(), src.data, src.stride, 0, src.height, dstData, dstStride);
+  if (rows != src.height) {
+    return Failure(Code::kDecodeError, "picture conversion failed");
+  }
+  return Status::Ok();
+}
+
+}  // namespace vl::mediaio

@@ -1,0 +1,56 @@
+// Video by time: the frame showing at a time, as packed BGR rows.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "mediaio/picture_converter.h"
+#include "mediaio/stream_decoder.h"
+
+namespace vl::mediaio {
+
+class VideoDecoder {
+ public:
+  VideoDecoder(std::unique_ptr<StreamDecoder> decoder, double originSeconds, double forwardSeconds,
+               Rational frameRate);
+
+  Status frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out);
+
+ private:
+  // The next frame into *frame with its time in stream ticks (made up from
+  // the frame rate when the file gives none).
+  Status decodeNext(FramePtr* frame, int64_t* pts);
+  // Decodes on until `current_` is the last frame at or before target.
+  Status advanceTo(int64_t target);
+  // Seeks so that decoding from there reaches target; backs off when the
+  // demuxer lands after it.
+  Status seekTo(int64_t target);
+  void forgetFrames();
+  bool noKeyFrameBetween(int64_t from, int64_t target) const;
+  Status deliver(PixelLayout layout, RowOrder order, VideoFrame* out);
+
+  std::unique_ptr<StreamDecoder> decoder_;
+  AVRational timeBase_;
+  double originSeconds_;
+  int64_t forwardTicks_;
+  int64_t ticksPerFrame_;  // for frames without a time
+
+  FramePtr current_;
+  FramePtr lookahead_;
+  int64_t currentPts_ = 0;
+  int64_t lookaheadPts_ = 0;
+  bool haveCurrent_ = false;
+  bool haveLookahead_ = false;
+  bool ended_ = false;    // the decoder has no frames after lookahead_/current_
+  bool touched_ = false;  // decoding has moved away from the file's start
+  int64_t lastPts_ = AV_NOPTS_VALUE;
+
+  // The converted picture of current_.
+  PictureConverter converter_;
+  std::vector<uint8_t> pixels_;
+  bool convertedValid_ = false;
+  PixelLayout convertedLayout_ = PixelLayout::kBGR24;
+  RowOrder convertedOrder_ = RowOrder::kBottomUp;
+};
+
+}  // namespace vl::mediaio
