@@ -12,9 +12,7 @@ namespace {
 constexpr int kEndTimeoutMs = 1000;
 }
 
-int AudioOutput::start(std::unique_ptr<AudioDevice> device, const VlWaveFormat& format,
-                       size_t bufferBytes) {
-  (void)format;
+int AudioOutput::start(std::unique_ptr<AudioDevice> device, size_t bufferBytes) {
   end();
   if (!device) return -1;
   {
@@ -156,7 +154,7 @@ int AudioOutStart(const VlWaveFormat& format, size_t bufferBytes) {
     LogMessage(VL_LOG_FILE, "Audio output open failed! Error code: %d!", error);
     return -1;
   }
-  return output.start(std::move(device), format, bufferBytes);
+  return output.start(std::move(device), bufferBytes);
 }
 
 int AudioOutSetVolume(int previewVolume) { return EngineAudioOutput().setVolume(previewVolume); }

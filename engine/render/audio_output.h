@@ -32,8 +32,9 @@ class AudioOutput {
   // Takes an open device and starts the thread, with buffers of bufferBytes
   // (the audio render buffer's size). 0; -1 no device; -2 a buffer could not
   // be allocated; -5 the thread could not be started. Any running output is
-  // ended first; on failure the device is closed.
-  int start(std::unique_ptr<AudioDevice> device, const VlWaveFormat& format, size_t bufferBytes);
+  // ended first; on failure the device is closed. (Devices here need no
+  // buffer preparation and events cannot fail, so -3 and -4 do not occur.)
+  int start(std::unique_ptr<AudioDevice> device, size_t bufferBytes);
 
   // Applies the preview volume (percent, limited to 0..100) to the device.
   // 0 applied or unchanged; -1 no device or no thread; -2 the device refused.

@@ -38,7 +38,7 @@ struct CaptureOutput {
     auto device = vl::MakeCaptureAudioDevice(capture);
     if (vl::OpenAudioDevice(*device, kFormat, kBufferBytes, vl::AudioOutput::kBufferCount) != 0)
       return -1;
-    return out.start(std::move(device), kFormat, kBufferBytes);
+    return out.start(std::move(device), kBufferBytes);
   }
   void hold(bool on) {
     std::lock_guard<std::mutex> lock(capture->mutex);
@@ -176,7 +176,7 @@ TEST(AudioOutput, NullDevicePacesTheThreadByTheEngineClock) {
     vl::AudioOutput out;
     auto device = vl::MakeNullAudioDevice();
     ASSERT_EQ(vl::OpenAudioDevice(*device, f, 100, 3), 0);
-    ASSERT_EQ(out.start(std::move(device), f, 100), 0);
+    ASSERT_EQ(out.start(std::move(device), 100), 0);
     std::vector<uint8_t> second = Chunk(127, 100);
     for (int i = 0; i < 3; ++i) {
       ASSERT_EQ(out.handOver(second.data(), 100), 0);
