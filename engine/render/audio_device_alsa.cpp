@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "engine/core/runlog.h"
-#include "engine/render/audio_copy.h"
 #include "engine/render/audio_device.h"
+#include "engine/render/audio_gain.h"
 
 namespace vl {
 namespace {
@@ -122,26 +121,9 @@ class AlsaAudioDevice final : public AudioDevice {
 
   const uint8_t* ApplyGain(const uint8_t* data, size_t bytes) {
     const uint32_t gain = gain_.load(std::memory_order_relaxed);
-    if (gain == 0xFFFFFFFFu) return data;
-    const int64_t gainLeft = gain & 0xFFFF, gainRight = gain >> 16;
+    if (gain == kFullGain) return data;
     scaled_.assign(data, data + bytes);
-    const size_t sampleBytes = format_.bitsPerSample / 8;
-    const size_t frames = bytes / format_.blockAlign;
-    for (size_t f = 0; f < frames; ++f) {
-      for (size_t ch = 0; ch < format_.channels; ++ch) {
-        const int64_t g = ch == 0 ? gainLeft : gainRight;
-        uint8_t* p = scaled_.data() + f * format_.blockAlign + ch * sampleBytes;
-        if (sampleBytes == 1) {
-          // Around the mixer's silence, so silence stays silence.
-          *p = uint8_t((int64_t(*p) - kSilence8) * g / 0xFFFF + kSilence8);
-        } else {
-          int16_t v;
-          std::memcpy(&v, p, 2);
-          v = int16_t(int64_t(v) * g / 0xFFFF);
-          std::memcpy(p, &v, 2);
-        }
-      }
-    }
+    ApplySoftwareGain(scaled_.data(), bytes, format_, gain);
     return scaled_.data();
   }
 
@@ -151,7 +133,7 @@ class AlsaAudioDevice final : public AudioDevice {
   std::vector<snd_pcm_sframes_t> ends_;  // frames written up to each buffer's end
   snd_pcm_sframes_t written_ = 0;
   std::atomic<bool> interrupted_{false};
-  std::atomic<uint32_t> gain_{0xFFFFFFFFu};
+  std::atomic<uint32_t> gain_{kFullGain};
   std::vector<uint8_t> scaled_;
 };
 

@@ -94,6 +94,27 @@ TEST(AudioOutput, AChunkNotYetTakenIsNeverOverwrittenAndTheNextIsDropped) {
                                                             Chunk(3, 32), Chunk(4, 32)}));
 }
 
+// Chunks handed over as fast as the loop can: each one accepted arrives
+// whole and in order, each one refused was reported as dropped.
+TEST(AudioOutput, RapidHandOversArriveWholeAndInOrder) {
+  CaptureOutput c;
+  ASSERT_EQ(c.start(), 0);
+  std::vector<std::vector<uint8_t>> accepted;
+  std::vector<uint8_t> renderBuffer(kBufferBytes);
+  int dropped = 0;
+  for (int i = 0; i < 2000; ++i) {
+    for (size_t b = 0; b < renderBuffer.size(); ++b) renderBuffer[b] = uint8_t(i * 7 + b);
+    int r = c.out.handOver(renderBuffer.data(), renderBuffer.size());
+    if (r == vl::AudioOutput::kHandedOver) accepted.push_back(renderBuffer);
+    else if (r == vl::AudioOutput::kDropped) ++dropped;
+    else FAIL() << "unexpected result " << r;
+  }
+  ASSERT_TRUE(WaitUntilTaken(c.out));
+  c.out.end();
+  EXPECT_EQ(int(accepted.size()) + dropped, 2000);
+  EXPECT_EQ(c.chunks(), accepted);
+}
+
 TEST(AudioOutput, EndingWhileAllBuffersPlayIsPromptAndReleasesTheHandOver) {
   CaptureOutput c;
   ASSERT_EQ(c.start(), 0);
