@@ -1,6 +1,6 @@
 // The null sound device: plays in silence at the speed a device would, by the
 // engine clock, so a preview without sound keeps the same buffer rhythm.
-#include <array>
+#include <vector>
 
 #include "engine/platform/clock.h"
 #include "engine/render/audio_device.h"
