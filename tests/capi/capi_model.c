@@ -6,26 +6,7 @@
 #include <string.h>
 
 #include "engine/api/velmora.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                                             \
-  do {                                                                          \
-    if (!(cond)) {                                                              \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                               \
-    }                                                                           \
-  } while (0)
-
-#define CHECK_EQ(a, b)                                                               \
-  do {                                                                               \
-    long long va_ = (long long)(a), vb_ = (long long)(b);                            \
-    if (va_ != vb_) {                                                                \
-      fprintf(stderr, "%s:%d: %s is %lld, expected %lld\n", __FILE__, __LINE__, #a, va_, \
-              vb_);                                                                  \
-      ++failures;                                                                    \
-    }                                                                                \
-  } while (0)
+#include "tests/capi/capi_check.h"
 
 static void positions(void) {
   char name[80];

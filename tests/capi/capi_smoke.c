@@ -11,16 +11,7 @@
 #include <unistd.h>
 
 #include "engine/api/velmora.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                                \
-  do {                                                             \
-    if (!(cond)) {                                                 \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                  \
-    }                                                              \
-  } while (0)
+#include "tests/capi/capi_check.h"
 
 static void private_dir(char* out, size_t size) {
   const char* runtime = getenv("XDG_RUNTIME_DIR");
