@@ -16,6 +16,7 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/text_sink.h"
+#include "engine/render/fonts.h"
 #include "engine/script/script_builder.h"
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
@@ -90,6 +91,7 @@ class Messages {
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vl::SetupFonts();  // titles are set in the built-in fonts
     vl::NewModel();
     vl::ScriptFilesReset();
     vl::SetMediaKindProbe(KindByName);
