@@ -232,4 +232,23 @@ TEST_F(RoundTrip, CyrillicNameAndALongPathStillRender) {
   EXPECT_EQ(vl::RunScriptSegment(&time), 1);  // the effect finds its source
 }
 
+TEST_F(RoundTrip, LongestEscapedNamesFitKeysAndVariables) {
+  std::string positionName(63, '.');  // "$PositionRO[" + 189 bytes + "]"
+  std::string sourceName(63, '%');
+  ASSERT_EQ(AddPosition(positionName.c_str()), 0);
+  int position = GetPositionIndex(positionName.c_str());
+  SetPositionRect(position, 0, 12.5f);
+  SetPositionRenderOrder(position, 9);
+  int s = AddNamedSource(sourceName.c_str(), bmp.c_str());
+  SetSourceParam(s, VL_PARAM_OUTPUT_POSITION, position);
+  std::string text = ScriptText();
+  EXPECT_NE(text.find("$PositionRO[" + vl::EscapeScriptNameText(positionName) + "] = 9\n"),
+            std::string::npos);
+  ASSERT_EQ(OpenText(text), 0);
+  const vl::ScriptSource& read = *vl::GetScriptSource(0);
+  EXPECT_EQ(read.key.size(), 7u + 189u + 1u);
+  EXPECT_FLOAT_EQ(read.output.left, 12.5f);
+  EXPECT_EQ(read.renderOrder, 9);
+}
+
 }  // namespace
