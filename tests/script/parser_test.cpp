@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,57 @@ TEST_F(ScriptTest, MissingScriptFile) {
   float time;
   EXPECT_EQ(vl::OpenScript(640, 480, &time), -1);
   EXPECT_TRUE(messages.has("Unable to open script file '" + vl::Engine().scriptPath + "'"));
+}
+
+TEST_F(ScriptTest, ASourceFirstMentionedHasTheDefaults) {
+  ASSERT_EQ(OpenText("Source[A].Contrast = 90\n@Start\n"), 0);
+  const vl::ScriptSource& a = *vl::GetScriptSource(0);
+  EXPECT_EQ(a.fileName, "");
+  EXPECT_EQ(a.renderOrder, 1);
+  EXPECT_EQ(a.volume, 100);
+  EXPECT_EQ(a.startTime, 0.0f);
+  EXPECT_EQ(a.endTime, 356400.0f);
+  EXPECT_EQ(a.offsetTime, 0.0f);
+  for (const vl::ScriptRect* r : {&a.crop, &a.output}) {
+    EXPECT_EQ(r->left, 0.0f);
+    EXPECT_EQ(r->upper, 100.0f);
+    EXPECT_EQ(r->right, 100.0f);
+    EXPECT_EQ(r->lower, 0.0f);
+  }
+  EXPECT_FALSE(a.hasTitle);
+  EXPECT_EQ(a.sharpness, 100);
+  EXPECT_EQ(a.color, 100);
+  EXPECT_EQ(a.colorChans, 7);
+  EXPECT_EQ(a.brightness, 100);
+  EXPECT_EQ(a.contrast, 90);
+  EXPECT_EQ(a.chromaRGB[0], 0);
+  EXPECT_EQ(a.chromaRGB[1], 255);
+  EXPECT_EQ(a.chromaRGB[2], 0);
+  EXPECT_EQ(a.chromaColorRange, 16);
+  EXPECT_EQ(a.chromaBrightnessRange, 32);
+  vl::LoggerOpt opt;
+  vl::LoggerOptDefaults(opt);
+  EXPECT_EQ(std::memcmp(&a.loggerOpt, &opt, sizeof opt), 0);
+  vl::LeaderOptions leader;
+  vl::LeaderResetOpts(&leader);
+  EXPECT_EQ(std::memcmp(&a.leader, &leader, sizeof leader), 0);
+  EXPECT_EQ(a.loggerConf.Size, 1052);
+  EXPECT_EQ(a.loggerConf.TimeScale, 1.0f);
+}
+
+TEST_F(ScriptTest, DisabledSourcesAreHiddenAndSilent) {
+  int a = AddNamedSource("A", "/v/a.mp4");
+  int b = AddNamedSource("B", "/v/b.mp4");
+  int e, x;
+  AddAction("2", "only b", b, VL_ACTION_DISABLE_OTHER_SOURCES, &e, &x);
+  AddAction("2", "b fades", b, VL_ACTION_FADE_IN, &e, &x);
+  ASSERT_EQ(OpenText(ScriptText()), 0);
+  ASSERT_EQ(vl::GetScriptSource(a)->volume, 100);
+  float time = 2;
+  ASSERT_EQ(vl::RunScriptSegment(&time), 1);
+  EXPECT_EQ(vl::GetScriptSource(a)->volume, 0);
+  EXPECT_EQ(vl::GetScriptSource(a)->renderOrder, 0);  // "# DISABLED"
+  EXPECT_EQ(vl::GetScriptSource(b)->volume, 100);
 }
 
 }  // namespace
