@@ -72,7 +72,8 @@ struct ConfKey {
   size_t width;  // text fields
 };
 
-#define VL_TEXT(field) ConfKey{#field, offsetof(LoggerConf, field), ConfForm::kText, sizeof(LoggerConf::field)}
+#define VL_TEXT(field) \
+  ConfKey { #field, offsetof(LoggerConf, field), ConfForm::kText, sizeof(LoggerConf::field) }
 #define VL_FLOAT(field) ConfKey{#field, offsetof(LoggerConf, field), ConfForm::kFloat, 0}
 constexpr ConfKey kConfKeys[] = {
     VL_TEXT(TimeCol),   VL_TEXT(MapXCol),   VL_TEXT(MapYCol),   VL_TEXT(MapZCol),

@@ -65,7 +65,9 @@ class SourceLines {
   void number(const char* property, int value) {
     sink_.format("Source[%s].%s = %d\n", n_, property, value);
   }
-  void volume(const SourceParams& s) { number("Volume", CombinedVolume(s.outputPosition, s.volume)); }
+  void volume(const SourceParams& s) {
+    number("Volume", CombinedVolume(s.outputPosition, s.volume));
+  }
   void crop(const SourceParams& s) {
     sink_.format("Source[%s].CropRect = %0.2f, %0.2f, %0.2f, %0.2f\n", n_, Hundredths(s.cropLeft),
                  Hundredths(s.cropTop), Hundredths(s.cropRight), Hundredths(s.cropBottom));
@@ -274,7 +276,8 @@ void WriteEvent(TextSink& sink, int e, const SourcePlan& plan,
   }
   if (disableOthers)
     for (int i = 0; i < model.sourceCount; ++i)
-      if (plan.included[size_t(i)] && !acted[size_t(i)]) SourceLines(sink, names[size_t(i)]).disabled();
+      if (plan.included[size_t(i)] && !acted[size_t(i)])
+        SourceLines(sink, names[size_t(i)]).disabled();
   sink.write("\n");
 }
 

@@ -74,39 +74,41 @@ bool SubstituteVariable(const ScriptState& s, std::string* value) {
   return true;
 }
 
+// The script errors, each with the line number first.
+constexpr const char* kUnsetVariable =
+    "Script error on line %d: Can't use variable '%s' because it had not been set";
+constexpr const char* kVariableNotStored = "Script error on line %d: Could not store variable '%s'";
+constexpr const char* kNoSeparator = "Script error on line %d: No property separator\n'%s'";
+constexpr const char* kInitializationOnly =
+    "Script error on line %d: '%s'.'%s' can only be set in the initialization section";
+constexpr const char* kUndefinedSource =
+    "Script error on line %d: Media source '%s' is undefined. New sources can only be added in "
+    "the initialization section";
+constexpr const char* kNotStored =
+    "Script error on line %d: Could not store parameter for '%s'.'%s'\n";
+
 // One assignment line: a variable or a source property.
 int RunAssignment(ScriptState& s, const std::string& line, size_t equals) {
   std::string left(TrimView(std::string_view(line).substr(0, equals)));
   std::string value(TrimView(std::string_view(line).substr(equals + 1)));
   if (!left.empty() && left[0] == '$') {
-    if (!SubstituteVariable(s, &value))
-      return ScriptError(-4, "Script error on line %d: Can't use variable '%s' because it had not been set",
-                         s.line, value);
-    if (!s.variables.set(left, value))
-      return ScriptError(-5, "Script error on line %d: Could not store variable '%s'", s.line, left);
+    if (!SubstituteVariable(s, &value)) return ScriptError(-4, kUnsetVariable, s.line, value);
+    if (!s.variables.set(left, value)) return ScriptError(-5, kVariableNotStored, s.line, left);
     return 0;
   }
   size_t dot = left.find('.');
-  if (dot == std::string::npos)
-    return ScriptError(-6, "Script error on line %d: No property separator\n'%s'", s.line, line);
+  if (dot == std::string::npos) return ScriptError(-6, kNoSeparator, s.line, line);
   std::string key(TrimView(std::string_view(left).substr(0, dot)));
   std::string property(TrimView(std::string_view(left).substr(dot + 1)));
   // Text values are data: a title such as "$50 cam" is not a variable.
   if (!IsTextProperty(property) && !SubstituteVariable(s, &value))
-    return ScriptError(-4, "Script error on line %d: Can't use variable '%s' because it had not been set",
-                       s.line, value);
-  int result = SetScriptSourceProperty(key, property, value);
-  if (result == 0) return 0;
-  if (result == -99)
-    ScriptError(-7, "Script error on line %d: '%s'.'%s' can only be set in the initialization section",
-                s.line, key, property);
-  else if (result == -98)
-    ScriptError(-7, "Script error on line %d: Media source '%s' is undefined. New sources can only be added in the initialization section",
-                s.line, key);
-  else
-    ScriptError(-7, "Script error on line %d: Could not store parameter for '%s'.'%s'\n", s.line,
-                key, property);
-  return -7;
+    return ScriptError(-4, kUnsetVariable, s.line, value);
+  switch (SetScriptSourceProperty(key, property, value)) {
+    case 0: return 0;
+    case -99: return ScriptError(-7, kInitializationOnly, s.line, key, property);
+    case -98: return ScriptError(-7, kUndefinedSource, s.line, key);
+    default: return ScriptError(-7, kNotStored, s.line, key, property);
+  }
 }
 
 }  // namespace
