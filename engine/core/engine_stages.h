@@ -34,8 +34,14 @@ void PreviewEnd();
 void SetupFonts();
 void ForgetFonts();
 
-// An empty project with the built-in positions and default settings.
+// An empty project with the built-in positions and default settings, and
+// the script's open-file table emptied and enabled.
 void NewProjectStage();
+
+// The script's open-file table: emptied and enabled by a new project,
+// closed and disabled before the media layer ends.
+void ScriptFilesReset();
+void ScriptFilesEnd();
 
 // Copy-video worker threads; a failure leaves compositing single-threaded.
 void StartCopyVideoThreads();

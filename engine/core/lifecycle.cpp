@@ -135,6 +135,7 @@ extern "C" VL_API void EndVL(void) {
   if (!g_initialised.exchange(false)) return;
   LogMessage(VL_LOG_TRACE, "EndVL() - Start");
   StopRenderThreads();
+  ScriptFilesEnd();  // its handles belong to the backends about to unload
   VideoFileEnd();
   NetEnd();
   EmptyModel();

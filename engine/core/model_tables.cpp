@@ -79,7 +79,10 @@ void ResetSourceTables() {
 
 void EmptyModel() { EmptyModelTables(); }
 
-void NewProjectStage() { NewModel(); }
+void NewProjectStage() {
+  NewModel();
+  ScriptFilesReset();
+}
 
 }  // namespace vl
 

@@ -1,11 +1,14 @@
-// The media-information exports the front end calls. Until the script's
-// open-file table exists, each opens a handle of its own, quietly, reads the
-// answer and closes it again.
+// The media-information exports the front end calls. Each asks the script's
+// open-file table, which opens the file and keeps it for the next render.
+// When the table cannot serve (not active, full, or a render owns its
+// handles) the export opens a handle of its own, quietly, reads the answer
+// and closes it again.
 #include "engine/api/velmora.h"
 #include "engine/core/runlog.h"
 #include "engine/media/type_detect.h"
 #include "engine/media/video_file.h"
 #include "engine/platform/numbers.h"
+#include "engine/script/script_files.h"
 
 namespace vl {
 namespace {
@@ -31,6 +34,11 @@ class DirectHandle {
 
 bool EmptyPath(const char* path) { return !path || !*path; }
 
+// Whether the table answered: it did, or the file could not be opened.
+bool TableAnswered(ScriptFileStatus status) {
+  return status == ScriptFileStatus::kOk || status == ScriptFileStatus::kOpenFailed;
+}
+
 }  // namespace
 }  // namespace vl
 
@@ -42,12 +50,23 @@ extern "C" VL_API int GuessMediaFileType(const char* path) {
 
 extern "C" VL_API int GetMediaFileType(const char* path) {
   if (EmptyPath(path)) return -1;
+  int kind = 0;
+  ScriptFileStatus status = ScriptFileHandlerGetType(path, &kind);
+  if (TableAnswered(status)) return status == ScriptFileStatus::kOk ? kind : -2;
   DirectHandle handle(path, "ScriptFileHandlerGetType");
   return handle.opened() ? handle.file().handler : -2;
 }
 
 extern "C" VL_API int GetMediaFileXY(const char* path, int* width, int* height) {
   if (EmptyPath(path)) return -1;
+  int w = 0, h = 0;
+  ScriptFileStatus status = ScriptFileHandlerGetXY(path, &w, &h);
+  if (TableAnswered(status)) {
+    if (status != ScriptFileStatus::kOk) return -2;
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+  }
   DirectHandle handle(path, "ScriptFileHandlerGetXY");
   if (!handle.opened()) return -2;
   if (width) *width = int(handle.file().width);
@@ -57,6 +76,10 @@ extern "C" VL_API int GetMediaFileXY(const char* path, int* width, int* height) 
 
 extern "C" VL_API int GetMediaFileLength(const char* path) {
   if (EmptyPath(path)) return -1;
+  float seconds = 0;
+  ScriptFileStatus status = ScriptFileHandlerGetLength(path, &seconds);
+  if (TableAnswered(status))
+    return status == ScriptFileStatus::kOk ? RoundHalfEven(double(seconds) * 100.0) : -2;
   DirectHandle handle(path, "ScriptFileHandlerGetLength");
   if (!handle.opened()) return -2;
   RefreshLoggerLength(&handle.file());

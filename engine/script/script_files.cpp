@@ -1,0 +1,209 @@
+#include "engine/script/script_files.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/core/runlog.h"
+
+namespace vl {
+namespace {
+
+// What a file on disk was when it was opened; a different answer now means
+// the file was replaced or rewritten and the open handle is stale.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+  FileIdentity id;
+  if (!path.empty() && path[0] == '*') {  // "*LB*": no file behind it
+    id.exists = true;
+    return id;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+struct Slot {
+  bool inUse = false;
+  std::string path;
+  FileIdentity identity;
+  VideoFile vf{};
+};
+
+std::mutex g_mutex;
+bool g_active = false;
+std::atomic<bool> g_renderRunning{false};
+Slot g_slots[kScriptFileSlots];
+
+void CloseSlot(Slot& slot) {
+  if (slot.inUse) VideoFileClose(&slot.vf);
+  slot.inUse = false;
+  slot.path.clear();
+  slot.identity = FileIdentity{};
+}
+
+void CloseAllSlots() {
+  for (Slot& slot : g_slots) CloseSlot(slot);
+}
+
+// Opens path into a free slot; true on success.
+bool OpenIntoSlot(Slot& slot, const std::string& path, bool quiet) {
+  slot.vf = VideoFile{};
+  slot.identity = IdentityOf(path);
+  if (VideoFileOpen(&slot.vf, path.c_str(), quiet) != 0) {
+    VideoFileClose(&slot.vf);
+    slot.identity = FileIdentity{};
+    return false;
+  }
+  slot.inUse = true;
+  slot.path = path;
+  return true;
+}
+
+// The slot holding path, unless its file changed (then it is closed).
+Slot* FindCurrentSlot(const std::string& path) {
+  for (Slot& slot : g_slots) {
+    if (!slot.inUse || slot.path != path) continue;
+    if (slot.identity == IdentityOf(path)) return &slot;
+    CloseSlot(slot);
+  }
+  return nullptr;
+}
+
+bool ValidIndex(int index) { return index >= 0 && index < kScriptFileSlots; }
+
+}  // namespace
+
+ScriptFilesLock::ScriptFilesLock() { g_mutex.lock(); }
+ScriptFilesLock::~ScriptFilesLock() { g_mutex.unlock(); }
+
+void ScriptFilesReset() {
+  std::lock_guard lock(g_mutex);
+  CloseAllSlots();
+  g_active = true;
+}
+
+void ScriptFilesEnd() {
+  std::lock_guard lock(g_mutex);
+  CloseAllSlots();
+  g_active = false;
+}
+
+void SetRenderRunning(bool running) {
+  std::lock_guard lock(g_mutex);
+  g_renderRunning = running;
+}
+
+bool RenderIsRunning() { return g_renderRunning.load(); }
+
+VideoFile* ScriptFileHandlerGet(const ScriptFilesLock&, const char* path,
+                                ScriptFileStatus* status) {
+  ScriptFileStatus ignored;
+  if (!status) status = &ignored;
+  if (!g_active || !path) {
+    *status = ScriptFileStatus::kNotActive;
+    return nullptr;
+  }
+  if (g_renderRunning) {
+    *status = ScriptFileStatus::kRenderRunning;
+    return nullptr;
+  }
+  std::string wanted(path);
+  if (Slot* slot = FindCurrentSlot(wanted)) {
+    *status = ScriptFileStatus::kOk;
+    return &slot->vf;
+  }
+  for (Slot& slot : g_slots) {
+    if (slot.inUse) continue;
+    if (!OpenIntoSlot(slot, wanted, true)) {
+      *status = ScriptFileStatus::kOpenFailed;
+      return nullptr;
+    }
+    *status = ScriptFileStatus::kOk;
+    return &slot.vf;
+  }
+  *status = ScriptFileStatus::kNoFreeSlot;
+  return nullptr;
+}
+
+ScriptFileStatus ScriptFileHandlerUse(const char* path,
+                                      const std::function<void(VideoFile&)>& use) {
+  ScriptFilesLock lock;
+  ScriptFileStatus status;
+  VideoFile* vf = ScriptFileHandlerGet(lock, path, &status);
+  if (vf) use(*vf);
+  return status;
+}
+
+ScriptFileStatus ScriptFileHandlerGetType(const char* path, int* kind) {
+  return ScriptFileHandlerUse(path, [&](VideoFile& vf) {
+    if (kind) *kind = vf.handler;
+  });
+}
+
+ScriptFileStatus ScriptFileHandlerGetXY(const char* path, int* width, int* height) {
+  return ScriptFileHandlerUse(path, [&](VideoFile& vf) {
+    if (width) *width = int(vf.width);
+    if (height) *height = int(vf.height);
+  });
+}
+
+ScriptFileStatus ScriptFileHandlerGetLength(const char* path, float* seconds) {
+  return ScriptFileHandlerUse(path, [&](VideoFile& vf) {
+    RefreshLoggerLength(&vf);
+    if (seconds) *seconds = vf.length;
+  });
+}
+
+VideoFile* ScriptFileSlotOpen(int index, const std::string& path) {
+  if (!ValidIndex(index)) return nullptr;
+  std::lock_guard lock(g_mutex);
+  Slot& slot = g_slots[index];
+  // Only a slot in use has a handle worth reusing.
+  if (slot.inUse && slot.path == path && slot.identity == IdentityOf(path)) {
+    VideoFileReuse(&slot.vf);
+    return &slot.vf;
+  }
+  CloseSlot(slot);
+  return OpenIntoSlot(slot, path, false) ? &slot.vf : nullptr;
+}
+
+void ScriptFileSlotRelease(int index) {
+  if (!ValidIndex(index)) return;
+  std::lock_guard lock(g_mutex);
+  CloseSlot(g_slots[index]);
+}
+
+void ScriptFileSlotsReleaseFrom(int first) {
+  std::lock_guard lock(g_mutex);
+  for (int i = first < 0 ? 0 : first; i < kScriptFileSlots; ++i) CloseSlot(g_slots[i]);
+}
+
+VideoFile* ScriptFileSlot(int index) {
+  if (!ValidIndex(index)) return nullptr;
+  std::lock_guard lock(g_mutex);
+  return g_slots[index].inUse ? &g_slots[index].vf : nullptr;
+}
+
+bool ScriptFileSlotInUse(int index, std::string* path) {
+  if (!ValidIndex(index)) return false;
+  std::lock_guard lock(g_mutex);
+  if (path) *path = g_slots[index].path;
+  return g_slots[index].inUse;
+}
+
+}  // namespace vl

@@ -1,0 +1,57 @@
+// Reading the render script back into render state, on the render thread:
+// OpenScript runs the initialization section (sources and their settings),
+// then RunScriptSegment runs one event's lines each time the render time
+// reaches the next event marker.
+#pragma once
+
+#include <string_view>
+
+#include "engine/script/script_source.h"
+
+namespace vl {
+
+// How source titles are set: the project's caption font (0 Standard,
+// 1 Comic) and size (0 normal, 1 small, 2 large, anything else automatic by
+// the output height). The render loop copies them from the project
+// settings when a render starts.
+struct CaptionStyle {
+  int font = 0;
+  int size = 99;
+};
+
+// Opens the script file and runs its initialization section. 0 with the
+// first event marker's time in *firstEventTime; -1 the file cannot be
+// opened; -2 the section failed or has no event marker (the error has been
+// shown). Open-file slots beyond the script's sources are released.
+int OpenScript(int width, int height, float* firstEventTime, CaptionStyle caption = {});
+
+// Runs the lines after the current marker up to the next one; effects
+// start at the incoming *eventTime. 0 next marker reached (its time in
+// *eventTime); 3 the same after a JumpToNextEvent; 1 end of the script
+// (*eventTime -1); 2 EndVideo, or the end after a JumpToNextEvent;
+// negative: a script error, shown with its line number.
+int RunScriptSegment(float* eventTime);
+
+// Frees the titles, empties the variables, sources and effects, closes the
+// file. The open-file table stays as it is.
+void CloseScript();
+
+// Index of the source whose key matches (case ignored); -1 no sources; -2
+// not found.
+int FindScriptSource(std::string_view key);
+int ScriptSourceCount();
+// The record, or null for a bad index.
+ScriptSource* GetScriptSource(int index);
+
+// Sets one property of the source with key. 0; -99 only allowed in the
+// initialization section; -98 an unknown source after it; -1 the source
+// table is full; -2 the source already has a file; -3 unknown property or
+// an overlay key that was refused.
+int SetScriptSourceProperty(std::string_view key, std::string_view property,
+                            std::string_view value);
+
+// Whether a property takes text (its value is data even when it starts
+// with '$') rather than a number, rectangle or variable.
+bool IsTextProperty(std::string_view property);
+
+}  // namespace vl

@@ -1,0 +1,135 @@
+// What the script tests share: a new project whose files are recognised by
+// their names (no media layer needed), the builder's text in memory, and a
+// script written to the engine's script path for the parser.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/api/velmora.h"
+#include "engine/core/engine_info.h"
+#include "engine/core/media_hooks.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/runlog.h"
+#include "engine/platform/text_sink.h"
+#include "engine/render/fonts.h"
+#include "engine/script/script_builder.h"
+#include "engine/script/script_files.h"
+#include "engine/script/script_parser.h"
+#include "tests/support/test_env.h"
+
+namespace scripttest {
+
+// Media kinds by file name: "*.bmp" 1, "*.mp4" 7, "*.csv" 6, "*LB*" 10,
+// names containing "missing" fail (-2), anything else 0.
+inline int KindByName(const char* path) {
+  std::string_view p(path ? path : "");
+  auto endsWith = [&](std::string_view tail) {
+    return p.size() >= tail.size() && p.substr(p.size() - tail.size()) == tail;
+  };
+  if (p.find("missing") != std::string_view::npos) return -2;
+  if (p == "*LB*") return 10;
+  if (endsWith(".bmp")) return 1;
+  if (endsWith(".mp4")) return 7;
+  if (endsWith(".csv")) return 6;
+  return 0;
+}
+
+// The builder's script text for the current model.
+inline std::string ScriptText(bool* complete = nullptr) {
+  vl::StringSink sink;
+  bool whole = vl::WriteScriptText(sink);
+  if (complete) *complete = whole;
+  return sink.text();
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Lines of text that begin with prefix.
+inline std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : Lines(text))
+    if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
+  return out;
+}
+
+// Level 2-4 messages shown while it lives.
+class Messages {
+ public:
+  Messages() { SetMessageSink(&Messages::Sink, this); }
+  ~Messages() { SetMessageSink(nullptr, nullptr); }
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+  std::vector<std::string> texts;
+  bool has(const std::string& part) const {
+    for (const std::string& text : texts)
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  static int Sink(void* ctx, int, const char*, const char* text) {
+    static_cast<Messages*>(ctx)->texts.emplace_back(text);
+    return 0;
+  }
+};
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vl::SetupFonts();  // titles are set in the built-in fonts
+    vl::NewModel();
+    vl::ScriptFilesReset();
+    vl::SetMediaKindProbe(KindByName);
+  }
+  void TearDown() override {
+    vl::CloseScript();
+    vl::SetMediaKindProbe(nullptr);
+    vl::ScriptFilesReset();
+  }
+
+  static int AddNamedSource(const char* name, const char* file) {
+    EXPECT_EQ(AddSource(name), 0);
+    int index = GetSourceIndex(name);
+    if (file) {
+      EXPECT_EQ(SetSourceFileName(index, file), 0);
+    }
+    return index;
+  }
+
+  // Adds an action of type for source at time; returns (event, action).
+  static void AddAction(const char* time, const char* name, int source, int type, int* event,
+                        int* action) {
+    if (GetEventIndex(time) < 0) {
+      ASSERT_EQ(AddEvent(time), 0);
+    }
+    *event = GetEventIndex(time);
+    ASSERT_EQ(AddEventAction(*event, name), 0);
+    *action = GetEventActionIndex(*event, name);
+    ASSERT_EQ(SetEventActionSourceID(*event, *action, source), 0);
+    ASSERT_EQ(SetEventActionType(*event, *action, type), 0);
+  }
+
+  // Writes text as the script file and opens it.
+  static int OpenText(const std::string& text, float* firstEvent = nullptr, int height = 480) {
+    vltest::WriteFile(vl::Engine().scriptPath, text);
+    float ignored = 0;
+    return vl::OpenScript(640, height, firstEvent ? firstEvent : &ignored);
+  }
+};
+
+}  // namespace scripttest
