@@ -93,7 +93,7 @@ bool ReadAudioHeader(AviRecord* rec, AviState* st, const mediaio::MediaInfo& inf
   const mediaio::AudioStreamInfo& a = info.audio;
   const char* path = st->path.c_str();
   const mediaio::Rational tick = a.timeBase;
-  int64_t chunks = a.frameCount > 0 && !a.isPcm ? a.frameCount : a.duration;
+  int64_t chunks = a.frameCount > 0 ? a.frameCount : a.duration;
   if (chunks <= 0 && a.durationSeconds > 0 && tick.num > 0)
     chunks = RoundHalfEven64(a.durationSeconds * tick.den / tick.num);
   if (tick.num <= 0 || tick.den <= 0 || chunks <= 0 || a.sampleRate <= 0 || a.channels <= 0) {
@@ -291,11 +291,13 @@ int AviGetAudio(AviRecord* rec, float start, float duration) {
       return -1;
     }
   }
-  int64_t startByte = RoundHalfEven64(double(start) * double(rate));
-  startByte -= ((startByte % align) + align) % align;  // whole blocks, also below zero
+  // The start is placed by the true sample rate: the byte rate above is
+  // rounded up to whole blocks, and positions measured with it would drift
+  // by a sample or more every second.
+  const int64_t first = RoundHalfEven64(double(start) * st->pcmFormat.samplesPerSec);
   int64_t delivered = 0;
   mediaio::Status status =
-      st->reader->readAudio(startByte / align, want / align, st->audioBuffer.data(), &delivered);
+      st->reader->readAudio(first, want / align, st->audioBuffer.data(), &delivered);
   if (!status.ok() && status.code != mediaio::Code::kEnd) {
     if (status.code == mediaio::Code::kDecodeError) {
       LogMessage(VL_LOG_FILE, "AVI / ACM stream conversion failed! Error code: %d", kAviErrBadFormat);
