@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -220,6 +221,65 @@ TEST(AviReader, BrokenFilesOpenOrFailCleanly) {
     std::string bytes = whole;
     for (size_t i = at; i < std::min(bytes.size(), at + 48); ++i) bytes[i] = char(random());
     exercise(bytes);
+  }
+}
+
+// Header fields that would divide by zero, overflow 32 bits or describe
+// nothing: each file opens without the bad stream, or fails, cleanly.
+TEST(AviReader, MalformedHeadersGiveErrorsNotCrashesOrNaN) {
+  const std::string whole = vltest::ReadFile(TenSecondAvi());
+  const size_t vids = avitest::FindTag(whole, "vids");
+  const size_t auds = avitest::FindTag(whole, "auds");
+  const size_t avih = avitest::FindTag(whole, "avih");
+  ASSERT_NE(vids, std::string::npos);
+  ASSERT_NE(auds, std::string::npos);
+  const size_t wave = avitest::FindTag(whole, "strf", auds) + 8;
+  struct Patch {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    int bytes;
+  };
+  const Patch patches[] = {
+      {"video scale 0", vids + 20, 0, 4},
+      {"video rate 0", vids + 24, 0, 4},
+      {"video length huge", vids + 32, 0xFFFFFFFFu, 4},
+      {"audio scale 0", auds + 20, 0, 4},
+      {"audio rate 0", auds + 24, 0, 4},
+      {"audio length huge", auds + 32, 0xFFFFFFFFu, 4},
+      {"no channels", wave + 2, 0, 2},
+      {"no sample rate", wave + 4, 0, 4},
+      {"no block align", wave + 12, 0, 2},
+      {"frame period 0", avih + 8, 0, 4},
+      {"frames huge", avih + 24, 0xFFFFFFFFu, 4},
+      {"width huge", avih + 40, 0x7FFFFFFFu, 4},
+  };
+  for (const Patch& p : patches) {
+    SCOPED_TRACE(p.what);
+    std::string bytes = whole;
+    std::memcpy(bytes.data() + p.at, &p.value, size_t(p.bytes));
+    const std::string path = vltest::TestDir() + "/patched.avi";
+    vltest::WriteFile(path, bytes);
+    vl::AviRecord rec{};
+    if (vl::AviOpen(&rec, path.c_str(), true) == 0) {
+      EXPECT_TRUE(std::isfinite(rec.length));
+      EXPECT_TRUE(std::isfinite(rec.fps));
+      EXPECT_TRUE(std::isfinite(rec.chunkRate));
+      if (rec.hasVideo) {
+        EXPECT_GT(rec.fps, 0.0f);
+        if (vl::AviGetFrame(&rec, 1.0f) == 0) {
+          EXPECT_NE(rec.frame, nullptr);
+        }
+      }
+      if (rec.hasAudio) {
+        EXPECT_GT(rec.audioFormat.blockAlign, 0);
+        if (vl::AviGetAudio(&rec, 1.0f, 0.5f) == 0) {
+          EXPECT_LE(rec.audioBytes, 88204u * 2);
+        }
+      }
+    }
+    vl::AviClose(&rec);
+    EXPECT_EQ(rec.internal, nullptr);
   }
 }
 
