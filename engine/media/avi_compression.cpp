@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -19,7 +20,7 @@ struct AviEncoderChoice {
   bool usesQuantiser;       // quality maps to a fixed quantiser
 };
 
-// H.264 is offered because this FFmpeg build carries libx264.
+// Offered when this FFmpeg build has the encoder (H.264 needs libx264).
 constexpr AviEncoderChoice kChoices[] = {
     {"mpeg4", "XVID", "yuv420p", "MPEG-4 Part 2", true},
     {"mjpeg", "MJPG", "yuvj420p", "Motion JPEG", true},
@@ -28,9 +29,19 @@ constexpr AviEncoderChoice kChoices[] = {
     {"libx264", "H264", "yuv420p", "H.264", false},
 };
 
+bool Offered(const AviEncoderChoice& c) {
+  static const bool* const available = [] {
+    static bool flags[std::size(kChoices)];
+    for (size_t i = 0; i < std::size(kChoices); ++i)
+      flags[i] = mediaio::EncoderAvailable(kChoices[i].encoder);
+    return flags;
+  }();
+  return available[&c - kChoices];
+}
+
 const AviEncoderChoice* FindChoice(const char* encoder) {
   for (const AviEncoderChoice& c : kChoices)
-    if (std::strcmp(c.encoder, encoder) == 0) return &c;
+    if (std::strcmp(c.encoder, encoder) == 0) return Offered(c) ? &c : nullptr;
   return nullptr;
 }
 
@@ -115,6 +126,7 @@ extern "C" VL_API const char* GetAviEncoderList(void) {
   static const std::string list = [] {
     std::string text;
     for (const vl::AviEncoderChoice& c : vl::kChoices) {
+      if (!vl::Offered(c)) continue;
       text += c.encoder;
       text += '\t';
       text += c.defaultTag;

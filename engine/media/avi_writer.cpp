@@ -33,6 +33,9 @@ int FailCreate(AviRecord* rec, int result) {
 
 }  // namespace
 
+// The compression options record takes the place of asking the user, so
+// nothing is cancelled here; -99 stays in the contract for a front end that
+// asks before it renders.
 int AviCreate(AviRecord* rec, const char* path) {
   rec->writer = 1;
   rec->internal = nullptr;
