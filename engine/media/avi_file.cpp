@@ -19,6 +19,8 @@ int AviClose(AviRecord* rec) {
       LogMessage(VL_LOG_ERROR, "Could not finish output AVI file '%s'.\n\n%s", st->path.c_str(),
                  status.message.c_str());
       result = -2;
+    } else {
+      StoreThousandths(st->path, st->frameRate);
     }
   }
   delete st;

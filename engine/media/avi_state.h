@@ -34,6 +34,7 @@ struct AviState {
   // Output.
   int width = 0;
   int height = 0;
+  mediaio::Rational frameRate;  // as asked: thousandths
   int64_t writePosition = 0;  // audio samples written
   uint16_t outBlockAlign = 0;
 };
@@ -60,6 +61,9 @@ int AviPutFrame(AviRecord* rec, int n, uint32_t bytes);
 int AviPutAudio(AviRecord* rec, int chunk);
 int AviClose(AviRecord* rec);
 const char* AviErrorName(int code);
+
+// Stores the output file's video rate as asked for (the muxer reduces it).
+void StoreThousandths(const std::string& path, const mediaio::Rational& rate);
 
 // Allocates the private state into rec->internal; false when out of memory.
 bool AviAllocateState(AviRecord* rec, const char* path);

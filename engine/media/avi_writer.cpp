@@ -1,6 +1,8 @@
 // Writing AVI files through mediaio: one video stream compressed as the
 // compression options say, and one uncompressed PCM audio stream.
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "engine/core/runlog.h"
@@ -32,6 +34,25 @@ int FailCreate(AviRecord* rec, int result) {
 }
 
 }  // namespace
+
+// The muxer stores the video rate reduced (29.97 as 2997/100); the header
+// is given the thousandths it was asked for (29970/1000), the same rate.
+void StoreThousandths(const std::string& path, const mediaio::Rational& rate) {
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return;
+  char head[8192];
+  const size_t got = std::fread(head, 1, sizeof head, f);
+  const std::string bytes(head, got);
+  const size_t strh = bytes.find("strh");
+  // strh: tag, size, type "vids", handler, flags, priority and language,
+  // initial frames, then scale and rate.
+  if (strh != std::string::npos && strh + 32 <= got && bytes.compare(strh + 8, 4, "vids") == 0) {
+    const uint32_t fields[2] = {uint32_t(rate.den), uint32_t(rate.num)};
+    if (std::fseek(f, long(strh + 28), SEEK_SET) != 0 || std::fwrite(fields, 4, 2, f) != 2)
+      LogMessage(VL_LOG_FILE, "Could not store the frame rate in '%s'", path.c_str());
+  }
+  std::fclose(f);
+}
 
 // The compression options record takes the place of asking the user, so
 // nothing is cancelled here; -99 stays in the contract for a front end that
@@ -68,6 +89,7 @@ int AviCreate(AviRecord* rec, const char* path) {
     return FailCreate(rec, -4);
   }
 
+  st->frameRate = v.frameRate;
   st->writePosition = 0;
   if (rec->chunkRate > 0) {
     const VlWaveFormat& f = rec->audioFormat;
@@ -88,7 +110,7 @@ int AviCreate(AviRecord* rec, const char* path) {
   st->writer = mediaio::Writer::Create(path, settings, &status);
   if (!st->writer) {
     const int32_t code = AviResultFor(status, kAviErrFileOpen);
-    if (status.code == mediaio::Code::kIoError) {
+    if (status.code == mediaio::Code::kIoError || status.code == mediaio::Code::kRefused) {
       LogMessage(VL_LOG_ERROR, "Could not create output AVI file '%s'\n\nError code: %d\n\n%s", path,
                  code, status.message.c_str());
       return FailCreate(rec, -2);

@@ -2,7 +2,10 @@
 // AVI reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,7 +99,8 @@ TEST(AviWriter, LosslessRoundTripKeepsFramesRateAndSound) {
   EXPECT_EQ(bytes.substr(vids + 4, 4), "FFV1");
   const uint32_t scale = avitest::ReadU32(bytes, vids + 20);
   const uint32_t rate = avitest::ReadU32(bytes, vids + 24);
-  EXPECT_EQ(uint64_t(rate) * 1000, uint64_t(scale) * 29970) << rate << "/" << scale;
+  EXPECT_EQ(rate, 29970u);
+  EXPECT_EQ(scale, 1000u);
 
   OpenAvi avi(out.path);
   ASSERT_EQ(avi.result, 0);
@@ -218,6 +222,31 @@ TEST(AviWriter, UnwritablePlacesFailCleanly) {
   if (created == 0) failed = (vl::VideoFileClose(&out.vf) != 0) || failed;
   EXPECT_TRUE(failed);
   EXPECT_FALSE(boxes.boxes.empty());
+}
+
+// Writes FFV1 frames under a 64 KB limit on file sizes (in a child
+// process); 0 when closing reported the failure and showed why.
+int WriteUnderSizeLimit(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{64 * 1024, 64 * 1024};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  mediatest::MessageCapture boxes;
+  AviOutput out(128, 128, 25.0f, 0.0f);
+  if (out.create(path) != 0) return 2;
+  for (int n = 0; n < 20; ++n) {
+    PaintNoise(&out.pixels, n);
+    vl::VideoFilePutFrame(&out.vf, n);  // may fail already; close must fail too
+  }
+  const int closed = vl::VideoFileClose(&out.vf);
+  return closed < 0 && !boxes.boxes.empty() ? 0 : 1;
+}
+
+// A file that cannot grow makes writing fail; closing must report it
+// rather than leave a broken file unsaid.
+TEST(AviWriter, AFailedFinishIsReportedByClose) {
+  CompressionScope ffv1("ffv1");
+  const std::string path = vltest::TestDir() + "/limited.avi";
+  EXPECT_EXIT(std::_Exit(WriteUnderSizeLimit(path)), testing::ExitedWithCode(0), "");
 }
 
 TEST(AviWriter, BadAudioShapesAndChunksAreRefused) {
