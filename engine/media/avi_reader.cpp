@@ -65,7 +65,8 @@ bool ReadVideoHeader(AviRecord* rec, AviState* st, const mediaio::VideoStreamInf
 }
 
 // Stream samples per chunk for a PCM stream; 0 when it cannot be worked out.
-int64_t SamplesPerChunk(const mediaio::AudioStreamInfo& a, double chunkRate) {
+int64_t SamplesPerChunk(const mediaio::AudioStreamInfo& a, const AviState& st, float length) {
+  const double chunkRate = st.chunkRate;
   const int bytesRead = a.blockAlign;  // one stream sample of a PCM stream
   if (bytesRead <= 0 || chunkRate <= 0) {
     LogMessage(VL_LOG_TRACE,
@@ -80,7 +81,8 @@ int64_t SamplesPerChunk(const mediaio::AudioStreamInfo& a, double chunkRate) {
   LogMessage(VL_LOG_TRACE,
              "AVI AudioSamplesPerChunk: %d\nBytesRead: %d  BytesPerSec: %d  Chunks: %d  Length: "
              "%f  AllocBytes: %d",
-             int(n), bytesRead, a.blockAlign * a.sampleRate, int(n), 0.0, bytesRead);
+             int(n), bytesRead, a.blockAlign * a.sampleRate, int(st.audioChunks), double(length),
+             bytesRead);
   if (n == 0) {
     LogMessage(VL_LOG_FILE, "Unable to calculate AVI audio samples per chunk. Audio may be distorted.");
     n = 1;
@@ -121,7 +123,7 @@ bool ReadAudioHeader(AviRecord* rec, AviState* st, const mediaio::MediaInfo& inf
   LogMessage(VL_LOG_TRACE, "Audio Rate: %d  Scale: %d  Length: %d  ChunkRate: %f", tick.den,
              tick.num, int(chunks), st->chunkRate);
   if (a.isPcm) {
-    st->samplesPerChunk = SamplesPerChunk(a, st->chunkRate);
+    st->samplesPerChunk = SamplesPerChunk(a, *st, rec->length);
     if (st->samplesPerChunk == 0) return false;
   } else {
     st->samplesPerChunk = 1;
