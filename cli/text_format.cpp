@@ -1,0 +1,41 @@
+#include "cli/text_format.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vlcli {
+
+std::string FormatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return "0";
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                 decimals);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+std::string FormatClock(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  // Beyond 99,999 hours nothing useful is being estimated.
+  if (seconds > 359999999.0) seconds = 359999999.0;
+  long long whole = static_cast<long long>(seconds);
+  long long h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+  std::string text = std::to_string(h) + ":";
+  text += char('0' + m / 10);
+  text += char('0' + m % 10);
+  text += ':';
+  text += char('0' + s / 10);
+  text += char('0' + s % 10);
+  return text;
+}
+
+std::string PrintableText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) c = '?';
+  }
+  return out;
+}
+
+}  // namespace vlcli
