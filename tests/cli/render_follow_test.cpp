@@ -17,11 +17,13 @@ struct ScriptedEngine {
   int result = 0;
   int stopCalls = 0;
   bool stopped = false;
+  double stoppedAt = 0;
+  double stopLag = 0;  // how long the engine renders on after the stop call
   int stopAfterPolls = -1;  // the user's Ctrl-C after this many polls
   int polls = 0;
 
   double renderTime() const { return std::min(endAt, startAt + clock * speed); }
-  bool playing() const { return !stopped && renderTime() < endAt; }
+  bool playing() const { return (!stopped || clock < stoppedAt + stopLag) && renderTime() < endAt; }
 
   vlcli::RenderControls controls() {
     vlcli::RenderControls c;
@@ -29,7 +31,9 @@ struct ScriptedEngine {
     c.timeHundredths = [this] { return int(renderTime() * 100 + 0.5); };
     c.stop = [this] {
       ++stopCalls;
+      if (!stopped) stoppedAt = clock;
       stopped = true;
+      clock += 0.1;  // the engine's stop call waits for the render thread
     };
     c.lastResult = [this] { return result; };
     c.stopRequested = [this] { return stopAfterPolls >= 0 && polls >= stopAfterPolls; };
@@ -91,6 +95,7 @@ TEST(CliFollowRender, ARangeStartingLaterCountsFromItsStart) {
 TEST(CliFollowRender, CtrlCStopsOnceAndFails) {
   ScriptedEngine engine;
   engine.stopAfterPolls = 3;
+  engine.stopLag = 1.0;  // the request stays set while the engine winds down
   Lines out;
   vlcli::ProgressReporter progress = LinesReporter(&out);
   vlcli::FollowSettings settings;
