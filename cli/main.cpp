@@ -1,6 +1,7 @@
 // velmora-render: composes a project from its arguments through the engine's
 // public interface, renders it and reports. Exit status: 0 done, 1 the render
 // (or the engine) failed, 2 bad arguments.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,6 +51,21 @@ class EngineSession {
   }
   int start() { return InitVL(nullptr); }
 };
+
+// True when both names lead to one existing file (links and "./" included).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Rendering over one of its own inputs would destroy it.
+std::string OutputIsASource(const Invocation& inv) {
+  for (const SourceSpec& source : inv.sources)
+    if (SameFile(source.file, inv.render.output))
+      return "the output file '" + inv.render.output + "' is the source file '" + source.file + "'";
+  return {};
+}
 
 // Every source file must open before anything is rendered; the renderer
 // would otherwise leave the source out and carry on.
@@ -113,6 +129,8 @@ int Run(const std::vector<std::string>& args) {
     return 1;
   }
 
+  std::string overwrite = OutputIsASource(inv);
+  if (!overwrite.empty()) return BadArguments(overwrite);
   ComposeResult composed = ComposeProject(inv);
   if (composed.exitCode == 2) return BadArguments(composed.message);
   RenderOutcome outcome;

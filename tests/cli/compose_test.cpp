@@ -67,15 +67,16 @@ TEST_F(CliCompose, SourcesWithoutAPositionGetTheDefaultPlacement) {
 
 TEST_F(CliCompose, DefaultNamesStayUnique) {
   ASSERT_EQ(Compose({"--source", "/day1/lap.mp4", "--source", "/day2/LAP.mov", "--source",
-                     "/day3/lap.avi", "--source", "/x/.hidden", "--source", "dir/"})
+                     "/day3/lap.avi", "--source", "/x/.hidden", "--source", "dir/", "--source", "/x/tab\there.mp4"})
                 .exitCode,
             0);
-  ASSERT_EQ(GetSourceCount(), 5);
+  ASSERT_EQ(GetSourceCount(), 6);
   EXPECT_EQ(Str(GetSourceName(0)), "lap");
   EXPECT_EQ(Str(GetSourceName(1)), "LAP (2)");  // names compare without case
   EXPECT_EQ(Str(GetSourceName(2)), "lap (3)");
   EXPECT_EQ(Str(GetSourceName(3)), ".hidden");
   EXPECT_EQ(Str(GetSourceName(4)), "Source");
+  EXPECT_EQ(Str(GetSourceName(5)), "tab_here");  // control characters would drop the source
 }
 
 TEST_F(CliCompose, EventsShareATimeAndNameTheirSources) {

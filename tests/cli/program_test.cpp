@@ -87,6 +87,21 @@ TEST(CliProgram, BadArgumentsExitTwoWithMessageAndUsage) {
   }
 }
 
+// The same file under another name is still the same file.
+TEST(CliProgram, TheOutputMayNotOverwriteASource) {
+  std::string clip = vltest::TestDir() + "/clip.avi";
+  vltest::WriteFile(clip, "not really a video, but precious");
+  std::string link = vltest::TestDir() + "/link.avi";
+  ASSERT_EQ(symlink(clip.c_str(), link.c_str()), 0);
+  std::string dotted = vltest::TestDir() + "/./clip.avi";
+  for (const std::string& output : {link, dotted}) {
+    RunResult r = RunProgram({"--source", clip, "-o", output});
+    EXPECT_EQ(r.exitCode, 2) << output;
+    EXPECT_TRUE(Has(r.err, "is the source file '" + clip + "'")) << r.err;
+  }
+  EXPECT_EQ(vltest::ReadFile(clip), "not really a video, but precious");
+}
+
 TEST(CliProgram, ListPositionsNamesTheBuiltIns) {
   RunResult r = RunProgram({"--list-positions"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
