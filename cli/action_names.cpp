@@ -1,5 +1,6 @@
 #include "cli/action_names.h"
 
+#include "cli/text_format.h"
 #include "engine/api/velmora.h"
 
 namespace vlcli {
@@ -34,20 +35,11 @@ const ActionName kActions[] = {
     {"FlashOn", VL_ACTION_FLASH},
 };
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 int ActionTypeFromName(std::string_view name) {
   for (const ActionName& action : kActions)
-    if (EqualsNoCase(name, action.name)) return action.type;
+    if (AsciiEqualsNoCase(name, action.name)) return action.type;
   return -1;
 }
 

@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <string_view>
 
 #include "cli/action_names.h"
 #include "cli/names.h"
+#include "cli/text_format.h"
 #include "engine/api/velmora.h"
 
 namespace vlcli {
@@ -18,21 +20,13 @@ constexpr size_t kMaxSources = 100;
 constexpr int kMaxSide = 8192;
 constexpr int kMinSide = 16;
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = FoldAscii(c);
-  return out;
-}
-
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && Lower(text.substr(text.size() - suffix.size())) == suffix;
+  return text.size() >= suffix.size() && AsciiLower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 bool HasControlCharacter(std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F) return true;
+  for (char c : text)
+    if (IsControlCharacter(c)) return true;
   return false;
 }
 
@@ -68,6 +62,12 @@ class Parser {
   bool readTime(const std::string& option, const std::string& text, std::string* canonical);
   bool readIntInRange(const std::string& option, const std::string& text, int low, int high,
                       int* value);
+  struct Choice {
+    const char* name;
+    int value;
+  };
+  bool readChoice(const std::string& option, const std::string& text,
+                  std::initializer_list<Choice> choices, int* value);
   bool renderOption(const std::string& option, bool* handled);
   bool sourceOption(const std::string& option, bool* handled);
   bool readSource(const std::string& text);
@@ -116,6 +116,21 @@ bool Parser::readIntInRange(const std::string& option, const std::string& text, 
     return fail(option + ": expected a whole number from " + std::to_string(low) + " to " +
                 std::to_string(high) + ", got '" + text + "'");
   return true;
+}
+
+// One of a few words, in any case; the message lists them.
+bool Parser::readChoice(const std::string& option, const std::string& text,
+                        std::initializer_list<Choice> choices, int* value) {
+  std::string expected;
+  for (const Choice& choice : choices) {
+    if (AsciiEqualsNoCase(text, choice.name)) {
+      *value = choice.value;
+      return true;
+    }
+    expected += expected.empty() ? "" : &choice == choices.end() - 1 ? " or " : ", ";
+    expected += choice.name;
+  }
+  return fail(option + ": expected " + expected + ", got '" + text + "'");
 }
 
 bool Parser::readSize(const std::string& text) {
@@ -232,15 +247,10 @@ bool Parser::sourceOption(const std::string& option, bool* handled) {
     return true;
   }
   // --title
-  std::string placement = Lower(value);
-  if (placement == "top")
-    source.title = kTitleTop;
-  else if (placement == "bottom")
-    source.title = kTitleBottom;
-  else if (placement == "none")
-    source.title = kTitleNone;
-  else
-    return fail("--title: expected top, bottom or none, got '" + value + "'");
+  if (!readChoice(option, value, {{"top", kTitleTop}, {"bottom", kTitleBottom}, {"none", kTitleNone}},
+                  &number))
+    return false;
+  source.title = number;
   return true;
 }
 
@@ -277,17 +287,10 @@ bool Parser::renderOption(const std::string& option, bool* handled) {
     return true;
   }
   if (key == "--format") {
-    std::string name = Lower(value);
-    if (name == "avi")
-      r.format = kFormatAvi;
-    else if (name == "wm")
-      r.format = kFormatWindowsMedia;
-    else if (name == "qt")
-      r.format = kFormatQuickTime;
-    else
-      return fail("--format: expected avi, wm or qt, got '" + value + "'");
     formatGiven_ = true;
-    return true;
+    return readChoice(option, value,
+                      {{"avi", kFormatAvi}, {"wm", kFormatWindowsMedia}, {"qt", kFormatQuickTime}},
+                      &r.format);
   }
   if (key == "--size") return readSize(value);
   if (key == "--fps") {
@@ -304,18 +307,10 @@ bool Parser::renderOption(const std::string& option, bool* handled) {
   }
   if (key == "--video-kbps") return readIntInRange(option, value, 32, 32767, &r.videoKbps);
   if (key == "--audio-kbps") return readIntInRange(option, value, 4, 999, &r.audioKbps);
-  if (key == "--audio") {
-    std::string name = Lower(value);
-    if (name == "stereo")
-      r.audioCode = kAudioStereo16;
-    else if (name == "mono")
-      r.audioCode = kAudioMono16;
-    else if (name == "none")
-      r.audioCode = kAudioNone;
-    else
-      return fail("--audio: expected mono, stereo or none, got '" + value + "'");
-    return true;
-  }
+  if (key == "--audio")
+    return readChoice(option, value,
+                      {{"mono", kAudioMono16}, {"stereo", kAudioStereo16}, {"none", kAudioNone}},
+                      &r.audioCode);
   if (key == "--rate") {
     if (!ReadInt(value, &number) ||
         (number != 8000 && number != 11025 && number != 22050 && number != 44100 && number != 48000))

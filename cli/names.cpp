@@ -1,5 +1,7 @@
 #include "cli/names.h"
 
+#include "cli/text_format.h"
+
 namespace vlcli {
 
 std::string CutAtCharacter(std::string_view text, size_t max) {
@@ -16,7 +18,7 @@ std::string NameFromFile(const std::string& path) {
   if (dot != std::string::npos && dot > 0) base.erase(dot);
   // A name with control characters would be left out of the render.
   for (char& c : base)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    if (IsControlCharacter(c)) c = '_';
   if (base.empty()) base = "Source";
   return CutAtCharacter(base, kMaxNameBytes);
 }

@@ -29,12 +29,21 @@ std::string FormatClock(double seconds) {
   return text;
 }
 
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}
+
 std::string PrintableText(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) c = '?';
-  }
+  for (char& c : out)
+    if (IsControlCharacter(c) && c != '\n' && c != '\t') c = '?';
   return out;
 }
 
