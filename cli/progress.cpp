@@ -38,12 +38,16 @@ double ProgressRemaining(const ProgressSnapshot& s) {
 std::string FormatProgressBar(const ProgressSnapshot& s, int barWidth) {
   int percent = ProgressPercent(s);
   int filled = barWidth * percent / 100;
-  std::string bar = "[" + std::string(size_t(filled), '#') + std::string(size_t(barWidth - filled), '-') + "]";
-  std::string percentText = std::to_string(percent) + "%";
-  std::string fps = FormatFixed(ProgressFps(s), 1) + " fps";
-  return bar + " " + std::string(4 - std::min<size_t>(4, percentText.size()), ' ') + percentText +
-         "  " + std::string(10 - std::min<size_t>(10, fps.size()), ' ') + fps + "  " +
-         RemainingText(s);
+  std::string line(1, '[');
+  line.append(size_t(filled), '#');
+  line.append(size_t(barWidth - filled), '-');
+  line += "] ";
+  line += PadLeft(std::to_string(percent) + "%", 4);
+  line += "  ";
+  line += PadLeft(FormatFixed(ProgressFps(s), 1) + " fps", 10);
+  line += "  ";
+  line += RemainingText(s);
+  return line;
 }
 
 std::string FormatProgressLine(const ProgressSnapshot& s) {

@@ -14,6 +14,18 @@ std::string FormatFixed(double value, int decimals) {
   return std::string(buffer, end);
 }
 
+std::string PadLeft(std::string_view text, size_t width) {
+  std::string out(width > text.size() ? width - text.size() : 0, ' ');
+  out.append(text);
+  return out;
+}
+
+std::string PadRight(std::string_view text, size_t width) {
+  std::string out(text);
+  if (width > out.size()) out.append(width - out.size(), ' ');
+  return out;
+}
+
 std::string FormatClock(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
   // Beyond 99,999 hours nothing useful is being estimated.

@@ -10,6 +10,11 @@ namespace vlcli {
 // locale; NaN and infinities show as "0".
 std::string FormatFixed(double value, int decimals);
 
+// text with spaces in front (PadLeft) or behind (PadRight) up to width
+// bytes; longer text is kept whole.
+std::string PadLeft(std::string_view text, size_t width);
+std::string PadRight(std::string_view text, size_t width);
+
 // Whole seconds as "h:mm:ss" (rounded down; negative as 0).
 std::string FormatClock(double seconds);
 
