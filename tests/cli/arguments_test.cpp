@@ -1,0 +1,241 @@
+// The command line reader: what each option sets, and a message for every
+// argument it cannot take (the program exits with 2 on those).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "engine/api/velmora.h"
+
+namespace {
+
+using vlcli::Command;
+using vlcli::ParseArguments;
+using vlcli::ParseResult;
+
+ParseResult Parse(std::vector<std::string> args) { return ParseArguments(args); }
+
+TEST(CliArguments, MinimalRenderTakesTheDefaults) {
+  ParseResult r = Parse({"--source", "lap.mp4", "-o", "out.avi"});
+  ASSERT_TRUE(r.ok) << r.error;
+  const vlcli::Invocation& inv = r.invocation;
+  EXPECT_EQ(inv.command, Command::kRender);
+  ASSERT_EQ(inv.sources.size(), 1u);
+  EXPECT_EQ(inv.sources[0].file, "lap.mp4");
+  EXPECT_EQ(inv.sources[0].position, "");
+  EXPECT_EQ(inv.render.output, "out.avi");
+  EXPECT_EQ(inv.render.format, vlcli::kFormatAvi);
+  EXPECT_EQ(inv.render.width, 640);
+  EXPECT_EQ(inv.render.height, 480);
+  EXPECT_FLOAT_EQ(inv.render.fps, 29.97f);
+  EXPECT_EQ(inv.render.quality, 2);
+  EXPECT_EQ(inv.render.audioCode, vlcli::kAudioStereo16);
+  EXPECT_EQ(inv.render.sampleRate, 48000);
+  EXPECT_EQ(inv.render.videoKbps, 1000);
+  EXPECT_EQ(inv.render.audioKbps, 128);
+  EXPECT_FALSE(inv.quiet);
+  EXPECT_FALSE(inv.json);
+}
+
+TEST(CliArguments, EveryOutputOption) {
+  ParseResult r = Parse({"--source", "a.mp4", "--output=race.mov", "--format", "AVI", "--size",
+                         "1280x720", "--fps", "25", "--quality", "4", "--codec", "mjpeg",
+                         "--video-kbps", "5000", "--audio-kbps", "192", "--audio", "mono",
+                         "--rate=44100", "--overscan", "5.5", "--render-start", "1:00",
+                         "--render-end", "90", "--quiet", "--json"});
+  ASSERT_TRUE(r.ok) << r.error;
+  const vlcli::RenderSettings& s = r.invocation.render;
+  EXPECT_EQ(s.output, "race.mov");
+  EXPECT_EQ(s.format, vlcli::kFormatAvi);  // --format wins over the extension
+  EXPECT_EQ(s.width, 1280);
+  EXPECT_EQ(s.height, 720);
+  EXPECT_FLOAT_EQ(s.fps, 25.0f);
+  EXPECT_EQ(s.quality, 4);
+  EXPECT_EQ(s.codec, "mjpeg");
+  EXPECT_EQ(s.videoKbps, 5000);
+  EXPECT_EQ(s.audioKbps, 192);
+  EXPECT_EQ(s.audioCode, vlcli::kAudioMono16);
+  EXPECT_EQ(s.sampleRate, 44100);
+  EXPECT_FLOAT_EQ(s.overscan, 5.5f);
+  EXPECT_EQ(s.start, "00:01:00.00");
+  EXPECT_EQ(s.end, "00:01:30.00");
+  EXPECT_TRUE(r.invocation.quiet);
+  EXPECT_TRUE(r.invocation.json);
+}
+
+TEST(CliArguments, FormatFollowsTheExtensionInAnyCase) {
+  const struct {
+    const char* output;
+    int format;
+  } cases[] = {{"a.avi", vlcli::kFormatAvi},        {"A.AVI", vlcli::kFormatAvi},
+               {"a.wmv", vlcli::kFormatWindowsMedia}, {"a.asf", vlcli::kFormatWindowsMedia},
+               {"a.mov", vlcli::kFormatQuickTime},  {"dir.avi/a.MP4", vlcli::kFormatQuickTime}};
+  for (const auto& c : cases) {
+    ParseResult r = Parse({"--source", "in.mp4", "-o", c.output});
+    ASSERT_TRUE(r.ok) << c.output << ": " << r.error;
+    EXPECT_EQ(r.invocation.render.format, c.format) << c.output;
+  }
+  ParseResult r = Parse({"--source", "in.mp4", "-o", "out.bin", "--format", "wm"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.invocation.render.format, vlcli::kFormatWindowsMedia);
+}
+
+TEST(CliArguments, OptionsAfterASourceBelongToIt) {
+  ParseResult r = Parse({"--start", "5", "--source", "cam.mp4@Half - Top", "--name", "Cam",
+                         "--start", "1:05.5", "--end", "2:00", "--offset", "3", "--volume", "150",
+                         "--transparency", "30", "--title", "Bottom", "--source", "clip@2x.mp4@",
+                         "--title", "top", "-o", "out.avi"});
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto& inv = r.invocation;
+  EXPECT_EQ(inv.render.start, "00:00:05.00");
+  EXPECT_EQ(inv.render.end, "");
+  ASSERT_EQ(inv.sources.size(), 2u);
+  const vlcli::SourceSpec& cam = inv.sources[0];
+  EXPECT_EQ(cam.file, "cam.mp4");
+  EXPECT_EQ(cam.position, "Half - Top");
+  EXPECT_EQ(cam.name, "Cam");
+  EXPECT_EQ(cam.start, "00:01:05.50");
+  EXPECT_EQ(cam.end, "00:02:00.00");
+  EXPECT_EQ(cam.offset, "00:00:03.00");
+  EXPECT_EQ(cam.volume, 150);
+  EXPECT_EQ(cam.transparency, 30);
+  EXPECT_EQ(cam.title, vlcli::kTitleBottom);
+  const vlcli::SourceSpec& clip = inv.sources[1];
+  EXPECT_EQ(clip.file, "clip@2x.mp4");  // a bare '@' keeps the default placement
+  EXPECT_EQ(clip.position, "");
+  EXPECT_EQ(clip.title, vlcli::kTitleTop);
+  EXPECT_FALSE(clip.volume.has_value());
+}
+
+TEST(CliArguments, EventsSplitTimeActionAndSource) {
+  const struct {
+    const char* text;
+    const char* time;
+    int type;
+    const char* source;
+  } cases[] = {
+      {"5:FadeIn:Cam", "00:00:05.00", VL_ACTION_FADE_IN, "Cam"},
+      {"00:01:05.50:flashon:Rear cam", "00:01:05.50", VL_ACTION_FLASH, "Rear cam"},
+      {"1:30:EndVideo", "00:01:30.00", VL_ACTION_END_VIDEO, ""},
+      {"2.5:Flash:Cam: left", "00:00:02.50", VL_ACTION_FLASH, "Cam: left"},
+      {"10:DisableOtherSources", "00:00:10.00", VL_ACTION_DISABLE_OTHER_SOURCES, ""},
+      {"12:JumpToNextEvent", "00:00:12.00", VL_ACTION_JUMP_TO_NEXT_EVENT, ""},
+      {"1:2:3:COLOROUT:Cam", "01:02:03.00", VL_ACTION_COLOR_OUT, "Cam"},
+  };
+  for (const auto& c : cases) {
+    ParseResult r = Parse({"--source", "a.mp4", "--event", c.text, "-o", "o.avi"});
+    ASSERT_TRUE(r.ok) << c.text << ": " << r.error;
+    ASSERT_EQ(r.invocation.events.size(), 1u);
+    const vlcli::EventSpec& e = r.invocation.events[0];
+    EXPECT_EQ(e.time, c.time) << c.text;
+    EXPECT_EQ(e.actionType, c.type) << c.text;
+    EXPECT_EQ(e.source, c.source) << c.text;
+  }
+}
+
+TEST(CliArguments, HelpAndListsAreCommandsOfTheirOwn) {
+  EXPECT_EQ(Parse({"--bogus", "--help"}).invocation.command, Command::kHelp);
+  EXPECT_EQ(Parse({"-h"}).invocation.command, Command::kHelp);
+  ParseResult list = Parse({"--list-positions"});
+  ASSERT_TRUE(list.ok);
+  EXPECT_EQ(list.invocation.command, Command::kListPositions);
+  ParseResult encoders = Parse({"--list-encoders"});
+  ASSERT_TRUE(encoders.ok);
+  EXPECT_EQ(encoders.invocation.command, Command::kListEncoders);
+}
+
+// Each bad command line and a part of the message it must give.
+TEST(CliArguments, BadArgumentsGiveAClearMessage) {
+  const std::string longPath(1024, 'p');
+  const std::string longName(64, 'n');
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{}, "no --source given"},
+      {{"--source", "a.mp4"}, "no output file given (-o OUT)"},
+      {{"-o", "o.avi"}, "no --source given"},
+      {{"project.VLP"}, "project files are not supported yet ('project.VLP')"},
+      {{"--source", "a.mp4", "stray", "-o", "o.avi"}, "unexpected argument 'stray'"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--source"}, "--source needs a value"},
+      {{"--source", "a.mp4", "-o"}, "-o needs a value"},
+      {{"--source", "a.mp4", "--name", "--volume", "3", "-o", "o.avi"}, "--name needs a value"},
+      {{"--source", "@Half - Top", "-o", "o.avi"}, "--source needs a file name"},
+      {{"--source", longPath, "-o", "o.avi"}, "longer than 1023 bytes"},
+      {{"--source", "a.mp4", "-o", longPath + ".avi"}, "longer than 1023 bytes"},
+      {{"--source", "a.mp4@" + longName, "-o", "o.avi"}, "is longer than 63 bytes"},
+      {{"--name", "Cam", "--source", "a.mp4", "-o", "o.avi"}, "--name must follow the --source"},
+      {{"--volume", "5", "--source", "a.mp4", "-o", "o.avi"}, "--volume must follow the --source"},
+      {{"--source", "a.mp4", "--name", longName, "-o", "o.avi"}, "longer than 63 bytes"},
+      {{"--source", "a.mp4", "--name", "", "-o", "o.avi"}, "--name must not be empty"},
+      {{"--source", "a.mp4", "--name", "a\x1b[2Jb", "-o", "o.avi"}, "control characters"},
+      {{"--source", "a.mp4", "--name", "A", "--name", "B", "-o", "o.avi"}, "--name is given twice"},
+      {{"--source", "a.mp4", "--start", "1:2:3:4", "-o", "o.avi"}, "--start: '1:2:3:4' is not a time"},
+      {{"--source", "a.mp4", "--end", "1,5", "-o", "o.avi"}, "--end: '1,5' is not a time"},
+      {{"--source", "a.mp4", "--offset", "00:00:00.0000000", "-o", "o.avi"}, "is not a time"},
+      {{"--source", "a.mp4", "--start", "10", "--end", "0:05", "-o", "o.avi"},
+       "--end 00:00:05.00 is not after --start 00:00:10.00"},
+      {{"--start", "10", "--end", "10", "--source", "a.mp4", "-o", "o.avi"}, "the render: --end"},
+      {{"--source", "a.mp4", "--volume", "256", "-o", "o.avi"},
+       "--volume: expected a whole number from 0 to 255, got '256'"},
+      {{"--source", "a.mp4", "--volume", "50%", "-o", "o.avi"}, "got '50%'"},
+      {{"--source", "a.mp4", "--transparency", "-1", "-o", "o.avi"}, "from 0 to 100"},
+      {{"--source", "a.mp4", "--title", "left", "-o", "o.avi"}, "--title: expected top, bottom or none"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--size", "1280"}, "--size: expected WIDTHxHEIGHT"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--size", "1280x"}, "--size: expected WIDTHxHEIGHT"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--size", "8x8"}, "from 16 to 8192"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--size", "10000x720"}, "from 16 to 8192"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--fps", "0"}, "--fps: expected frames per second"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--fps", "nan"}, "--fps: expected frames per second"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--fps", "29,97"}, "--fps: expected frames per second"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--quality", "5"}, "--quality: expected a whole number from 0 to 4"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--quality", "2", "--quality", "3"}, "--quality is given twice"},
+      {{"--source", "a.mp4", "-o", "o.avi", "-o", "p.avi"}, "--output is given twice"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--video-kbps", "31"}, "from 32 to 32767"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--audio-kbps", "1000"}, "from 4 to 999"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--audio", "surround"}, "--audio: expected mono, stereo or none"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--rate", "32000"}, "--rate: expected 8000, 11025"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--overscan", "50"}, "--overscan: expected a percentage"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--format", "mkv"}, "--format: expected avi, wm or qt"},
+      {{"--source", "a.mp4", "-o", "o.mkv"}, "cannot tell the output format from 'o.mkv'"},
+      {{"--source", "a.mp4", "-o", "o.mp4", "--codec", "ffv1"}, "--codec applies to AVI output only"},
+      {{"--source", "a.avi", "-o", "a.avi"}, "the output file 'a.avi' is also a source"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--quiet=yes"}, "--quiet takes no value"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--event", "FadeIn"}, "expected TIME:ACTION[:SOURCE]"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--event", "5"}, "expected TIME:ACTION[:SOURCE]"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--event", "5:Explode:a"}, "unknown action 'Explode'"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--event", "5:FadeIn"}, "FadeIn needs a source: 5:FadeIn:SOURCE"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--event", "5:ChangeSettings:a"}, "ChangeSettings needs settings"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--event", "1.2.3:FadeIn:a"}, "--event: '1.2.3' is not a time"},
+      {{"--list-positions", "--quiet"}, "--list-positions takes no other arguments"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--list-encoders"}, "--list-encoders takes no other arguments"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a.substr(0, 40) + "] ";
+    ParseResult r = ParseArguments(c.args);
+    EXPECT_FALSE(r.ok) << shown;
+    EXPECT_NE(r.error.find(c.message), std::string::npos)
+        << shown << "\n  message: " << r.error << "\n  expected: " << c.message;
+  }
+}
+
+TEST(CliArguments, AHundredSourcesAndNoMore) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 100; ++i) {
+    args.push_back("--source");
+    args.push_back("s" + std::to_string(i) + ".bmp");
+  }
+  args.push_back("-o");
+  args.push_back("o.avi");
+  EXPECT_TRUE(ParseArguments(args).ok);
+  args.push_back("--source");
+  args.push_back("one-more.bmp");
+  ParseResult r = ParseArguments(args);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "at most 100 sources can be given");
+}
+
+}  // namespace
