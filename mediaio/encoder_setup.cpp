@@ -112,6 +112,7 @@ Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
     c->global_quality = FF_QP2LAMBDA * v.quantizer;
   }
   c->thread_count = v.threads > 0 ? v.threads : 1;
+  converter.setThreads(c->thread_count);
   if (!(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
     bool full = false;
     PlainYuvFormat(pixfmt, &full);

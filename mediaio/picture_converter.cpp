@@ -1,6 +1,7 @@
 #include "mediaio/picture_converter.h"
 
 extern "C" {
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -23,6 +24,28 @@ PackedPlane PackedView(uint8_t* pixels, int stride, int height, RowOrder order) 
   }
   return plane;
 }
+
+namespace {
+
+// A same-size conversion context with the given number of slice threads.
+SwsContext* MakeContext(int width, int height, AVPixelFormat from, AVPixelFormat to, int threads) {
+  SwsContext* ctx = sws_alloc_context();
+  if (!ctx) return nullptr;
+  bool ok = av_opt_set_int(ctx, "srcw", width, 0) >= 0 && av_opt_set_int(ctx, "srch", height, 0) >= 0 &&
+            av_opt_set_int(ctx, "src_format", from, 0) >= 0 &&
+            av_opt_set_int(ctx, "dstw", width, 0) >= 0 && av_opt_set_int(ctx, "dsth", height, 0) >= 0 &&
+            av_opt_set_int(ctx, "dst_format", to, 0) >= 0 &&
+            av_opt_set_int(ctx, "sws_flags", SWS_BICUBIC, 0) >= 0;
+  // Threads are a speed-up only: a library without the option converts on one.
+  if (ok && threads > 1) av_opt_set_int(ctx, "threads", threads, 0);
+  if (!ok || sws_init_context(ctx, nullptr, nullptr) < 0) {
+    sws_freeContext(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+
+}  // namespace
 
 AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange) {
   AVPixelFormat plain = format;
@@ -50,8 +73,7 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
   }
   if (!ctx_ || srcFormat != srcFormat_ || dstFormat != dstFormat_ || src.width != width_ ||
       src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange) {
-    ctx_.reset(sws_getContext(src.width, src.height, srcFormat, src.width, src.height, dstFormat,
-                              SWS_BICUBIC, nullptr, nullptr, nullptr));
+    ctx_.reset(MakeContext(src.width, src.height, srcFormat, dstFormat, threads_));
     if (!ctx_) {
       return Failure(Code::kUnsupported,
                      std::string("cannot convert pictures from ") +

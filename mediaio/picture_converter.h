@@ -36,8 +36,14 @@ class PictureConverter {
   Status convert(const PictureRef& src, uint8_t* const dstData[4], const int dstStride[4],
                  AVPixelFormat dstFormat, bool dstFullRange);
 
+  // Slice threads for each conversion (1 converts on the calling thread).
+  // An encoder running its own threads would otherwise wait for a 1080p
+  // conversion done on one core.
+  void setThreads(int threads) { threads_ = threads > 0 ? threads : 1; }
+
  private:
   SwsPtr ctx_;
+  int threads_ = 1;
   AVPixelFormat srcFormat_ = AV_PIX_FMT_NONE;
   AVPixelFormat dstFormat_ = AV_PIX_FMT_NONE;
   int width_ = 0;
