@@ -18,4 +18,8 @@ int ScriptEffectCreate(const char* sourceKey, int type, float startTime);
 // Empties the effect table (a script is opened or closed).
 void ScriptEffectsClear();
 
+// Moves every running effect to time (seconds of output time) and writes
+// the result into its source's render state.
+void ApplyScriptEffects(float time);
+
 }  // namespace vl

@@ -42,4 +42,6 @@ int ScriptEffectCreate(const char* sourceKey, int type, float) {
 
 void ScriptEffectsClear() {}
 
+void ApplyScriptEffects(float) {}
+
 }  // namespace vl
