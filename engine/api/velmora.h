@@ -443,6 +443,15 @@ VL_API int SetPreviewVolume(int volume);
 VL_API int GetLastRenderResult(int* result, int* sequence);
 /* Frames shown and dropped by the last preview. Returns 0. */
 VL_API int GetPreviewFrameCounts(int* shown, int* dropped);
+/* The project's length in hundredths of a second: the first EndVideo
+ * event, else the latest event or source end, at least 1 s; 0 without
+ * sources. */
+VL_API int GetRunLength(void);
+/* The topmost source under pixel x, y of a preview of the given size at
+ * time: mode 0 its index, mode 1 its position index, another mode 0;
+ * -100 nothing there; -2 x or -3 y outside the preview; without sources 3
+ * for mode 1, else -1. */
+VL_API int PreviewClick(int previewWidth, int previewHeight, int x, int y, float time, int mode);
 
 #ifdef __cplusplus
 }

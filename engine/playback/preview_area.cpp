@@ -74,8 +74,9 @@ void PreviewThreadBody(StoppableThread::Context& ctx) {
   while (!ctx.stopRequested()) {
     if (!ctx.waitForWake(-1) || ctx.stopRequested()) break;
     ShowRenderBuffer(a);
-    a.idle.set();
+    // Presented before idle, so a render that has ended has been shown.
     Present(a);
+    a.idle.set();
   }
   a.idle.set();
 }
