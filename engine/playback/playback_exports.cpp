@@ -38,6 +38,8 @@ RenderSettings SettingsFrom(int width, int height, int quality, float fps, int a
   s.captionSize = project.captionSize;
   s.captionMargin = project.captionMargin;
   s.captionColor = project.captionColor;
+  s.effects = EffectDurations{project.fadeLength, project.zoomLength, project.spinLength,
+                              project.flashLength};
   return s;
 }
 

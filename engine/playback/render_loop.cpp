@@ -344,6 +344,7 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
   SetMediaPlaybackRate(rs.fps);
 
   float nextEvent = -1;
+  SetScriptEffectDurations(rs.effects);
   CaptionStyle caption{rs.captionFont, rs.captionSize};
   code = OpenScript(rs.width, rs.height, &nextEvent, caption);
   ScopeGuard closeScript([] { CloseScript(); });

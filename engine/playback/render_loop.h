@@ -8,6 +8,7 @@
 
 #include "engine/media/video_file.h"
 #include "engine/render/copy_job.h"
+#include "engine/script/script_effects.h"
 
 namespace vl {
 
@@ -27,6 +28,8 @@ struct RenderSettings {
   int captionSize = 99;
   int captionMargin = 25;
   uint32_t captionColor = 0xFFFFFF;
+  // Effect lengths in tenths of a second, from the project settings.
+  EffectDurations effects;
 };
 
 void SetRenderSettings(const RenderSettings& settings);
