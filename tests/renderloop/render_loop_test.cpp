@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "engine/platform/clock.h"
 #include "engine/render/copy_workers.h"
 #include "tests/renderloop/render_fixture.h"
 
@@ -238,6 +243,46 @@ TEST_F(RenderTest, WorkerPoolGivesTheSameFrame) {
   EXPECT_EQ(results[0], results[1]);
   EXPECT_EQ(results[1][size_t(150 * 64 + 20)], kBlue);
   EXPECT_EQ(results[1][size_t(150 * 64 + 2)], kRed);
+}
+
+}  // namespace
+
+namespace {
+
+// A bounded preview with sound: the last 0.3 s, for which no chunk is due
+// any more, still shows new frames, and the preview ends at its end time.
+TEST_F(RenderTest, BoundedPreviewShowsFramesToItsEnd) {
+  setenv("VL_AUDIO", "null", 1);
+  vl::ManualClock manual(5'000'000'000);
+  vl::SetCurrentClock(&manual);
+  std::string red = rendertest::SolidBmp("red.bmp", 4, 4, kRed);
+  Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "@00:00:00.00\n@00:00:05.00\n");
+  rendertest::FrameCapture capture;
+  VlFrameSink sink = capture.sink();
+  ASSERT_EQ(vl::PreviewStart(&sink, 8, 8), 0);
+  Settings(8, 8, 10, 4, 44100);
+  int result = -1;
+  std::atomic<bool> done{false};
+  std::thread render([&] {
+    result = vl::RenderLoop(nullptr, 0, 0, 1.0f, 0, 0, false);
+    done = true;
+  });
+  size_t framesBeforeTail = 0;
+  for (int ms = 0; ms <= 1500 && !done; ms += 50) {
+    if (ms == 700) framesBeforeTail = capture.frames().size();
+    // Let the loop catch up with each step of the clock.
+    for (int i = 0; i < 100 && vl::RenderPreviewTime() + 0.001f < std::min(ms, 1000) * 0.001f; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    manual.advanceMs(50);
+  }
+  render.join();
+  vl::SetCurrentClock(nullptr);
+  EXPECT_EQ(result, vl::kRenderOk);
+  EXPECT_FLOAT_EQ(vl::RenderPreviewTime(), 1.0f);
+  EXPECT_GE(capture.frames().size(), framesBeforeTail + 2);
+  const vl::RenderFrameCounts counts = vl::LastRenderFrameCounts();
+  EXPECT_GE(counts.shown, 5);
+  EXPECT_EQ(size_t(counts.shown) + 1, capture.frames().size());
 }
 
 }  // namespace
