@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "engine/platform/clock.h"
+#include "engine/render/audio_device.h"
+#include "engine/render/audio_output.h"
 #include "engine/render/copy_workers.h"
 #include "tests/renderloop/render_fixture.h"
 
@@ -252,11 +255,15 @@ namespace {
 // A bounded preview with sound: the last 0.3 s, for which no chunk is due
 // any more, still shows new frames, and the preview ends at its end time.
 TEST_F(RenderTest, BoundedPreviewShowsFramesToItsEnd) {
-  setenv("VL_AUDIO", "null", 1);
+  // The sound device is a capture device that records every chunk played.
+  setenv("VL_AUDIO", "alsa", 1);
+  auto played = std::make_shared<vl::AudioCapture>();
+  vl::SetSoundDeviceFactory([played] { return vl::MakeCaptureAudioDevice(played); });
   vl::ManualClock manual(5'000'000'000);
   vl::SetCurrentClock(&manual);
   std::string red = rendertest::SolidBmp("red.bmp", 4, 4, kRed);
-  Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "@00:00:00.00\n@00:00:05.00\n");
+  Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "Source[M].FileName = " +
+         mediatest::MovieFile() + "\nSource[M].RenderOrder = 0\n@00:00:00.00\n@00:00:05.00\n");
   rendertest::FrameCapture capture;
   VlFrameSink sink = capture.sink();
   ASSERT_EQ(vl::PreviewStart(&sink, 8, 8), 0);
@@ -277,6 +284,16 @@ TEST_F(RenderTest, BoundedPreviewShowsFramesToItsEnd) {
   }
   render.join();
   vl::SetCurrentClock(nullptr);
+  vl::SetSoundDeviceFactory(nullptr);
+  setenv("VL_AUDIO", "null", 1);
+  {
+    // Chunks of 0.4 s while their start is before the end; the last one is
+    // cut at the end time, so the sound lasts exactly the preview's second.
+    std::lock_guard lock(played->mutex);
+    std::vector<size_t> sizes;
+    for (const auto& chunk : played->chunks) sizes.push_back(chunk.size());
+    EXPECT_EQ(sizes, std::vector<size_t>({70560, 70560, 35280}));
+  }
   EXPECT_EQ(result, vl::kRenderOk);
   EXPECT_FLOAT_EQ(vl::RenderPreviewTime(), 1.0f);
   EXPECT_GE(capture.frames().size(), framesBeforeTail + 2);
