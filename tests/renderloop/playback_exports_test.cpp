@@ -73,8 +73,11 @@ TEST_F(Playback, StopRightAfterPlayStopsAndInhibitComesInPairs) {
 TEST_F(Playback, PreviewThatReachesItsEndReleasesTheInhibit) {
   AddStill("Red", 0xFF0000, GetPositionIndex("_Full"));
   ASSERT_EQ(PlayPreview("00:00:00.00", "00:00:00.50", 8, 8, 0, 25, 0, 44100, 0), 0);
-  clock_.advanceMs(2000);
-  for (int i = 0; i < 500 && IsPreviewPlaying(); ++i) usleep(10'000);
+  // The render thread reads the clock when it starts: keep it moving.
+  for (int i = 0; i < 500 && IsPreviewPlaying(); ++i) {
+    clock_.advanceMs(100);
+    usleep(10'000);
+  }
   EXPECT_EQ(IsPreviewPlaying(), 0);
   EXPECT_EQ(GetPreviewTime(), 50);
   EXPECT_EQ(inhibits, std::vector<int>({1, 0}));
