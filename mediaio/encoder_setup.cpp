@@ -43,6 +43,10 @@ bool ParseTag(const std::string& text, uint32_t* tag) {
 
 }  // namespace
 
+bool EncoderAvailable(const std::string& name) {
+  return avcodec_find_encoder_by_name(name.c_str()) != nullptr;
+}
+
 Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
   const AVCodec* codec = avcodec_find_encoder_by_name(v.codec.c_str());
   if (!codec || codec->type != AVMEDIA_TYPE_VIDEO) {

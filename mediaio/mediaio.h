@@ -241,6 +241,10 @@ class Writer {
   std::unique_ptr<State> state_;
 };
 
+// Whether this build of FFmpeg has a video or audio encoder of that name
+// ("libx264", "mpeg4", ...), so that callers offer only what works.
+bool EncoderAvailable(const std::string& name);
+
 // The FFmpeg libraries in use, for logs: "libavformat 59.27.100, ...".
 std::string LibraryVersions();
 

@@ -453,6 +453,38 @@ VL_API int GetRunLength(void);
  * for mode 1, else -1. */
 VL_API int PreviewClick(int previewWidth, int previewHeight, int x, int y, float time, int mode);
 
+/* ---- AVI output compression ------------------------------------------ */
+
+/* keyFrameEvery: a key frame every round(frames per second) frames. */
+enum { VL_AVI_KEY_EVERY_SECOND = -1 };
+
+/* How the AVI writer compresses video. One record for the process, kept
+ * until changed; the front end stores it in its settings. */
+typedef struct VlAviCompression {
+  char encoder[16];        /* a name from GetAviEncoderList, NUL-terminated */
+  char fourcc[4];          /* code stored in the file; all zero: the encoder's own */
+  int32_t quality;         /* 0 (smallest) to 10000 (best), -1 the encoder's default */
+  int32_t keyFrameEvery;   /* frames between key frames, 0 the encoder's choice,
+                            * VL_AVI_KEY_EVERY_SECOND one a second */
+  uint32_t bytesPerSecond; /* data rate, 0 for none (quality decides) */
+} VlAviCompression;
+
+VL_STATIC_ASSERT(sizeof(VlAviCompression) == 32, "VlAviCompression layout");
+VL_STATIC_ASSERT(offsetof(VlAviCompression, quality) == 20, "VlAviCompression layout");
+
+/* Sets the options (NULL restores the default: encoder "mpeg4", fourcc
+ * "XVID", quality 8000, a key frame a second, 786432 bytes per second).
+ * 0, or -1 for an encoder not in the list, a fourcc that is not four
+ * printable characters, or a value out of range (the options stay). */
+VL_API int SetAviCompression(const VlAviCompression* options);
+
+/* 0 with the options in use copied to *out; -1 for NULL. */
+VL_API int GetAviCompression(VlAviCompression* out);
+
+/* The encoders offered, one a line: "name\tfourcc\tdescription\n" (fourcc
+ * empty for uncompressed frames). Static storage. */
+VL_API const char* GetAviEncoderList(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,6 @@
 // The AVI reader and writer as the media layer sees them: the record kept in
-// every handle and the table of operations that serve it. Until the real
-// reader and writer are built, the table in use answers as an AVI reader that
-// cannot open anything and a writer that is not available.
+// every handle and the table of operations that serve it (by default the
+// AVI reader and writer built on mediaio).
 #pragma once
 
 #include <cstdint>
@@ -39,7 +38,9 @@ struct AviOperations {
   // Writes frame number n of `bytes` bytes from rec->frame.
   int (*putFrame)(AviRecord* rec, int n, uint32_t bytes);
   int (*putAudio)(AviRecord* rec, int chunk);
-  void (*close)(AviRecord* rec);
+  // Gives back what the record holds and finishes an output file: 0, or
+  // negative when the file could not be finished.
+  int (*close)(AviRecord* rec);
   // Readable name of a writer error code.
   const char* (*errorName)(int code);
 };
@@ -47,8 +48,11 @@ struct AviOperations {
 // The operations in use.
 const AviOperations& Avi();
 
-// Replaces the operations in use (the AVI module registers itself; tests put
-// in a scripted reader). Null restores the not-yet-available one.
+// The AVI reader and writer (avi_file.cpp).
+const AviOperations& AviFileOperations();
+
+// Replaces the operations in use (tests put in a scripted reader). Null
+// restores the AVI reader and writer.
 void SetAviOperations(const AviOperations* ops);
 
 }  // namespace vl

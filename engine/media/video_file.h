@@ -81,7 +81,9 @@ static_assert(std::is_standard_layout_v<VideoFile>);
 // file is closed first.
 int VideoFileOpen(VideoFile* vf, const char* path, bool quiet);
 void VideoFileReuse(VideoFile* vf);
-void VideoFileClose(VideoFile* vf);
+// 0, or negative when an output file could not be finished (the writer has
+// shown why); the handle is given back either way.
+int VideoFileClose(VideoFile* vf);
 void VideoFilePrepareRange(VideoFile* vf, float start, float end);
 void VideoFileSeek(VideoFile* vf, float seconds);
 void VideoFileSetPlaybackRate(VideoFile* vf);

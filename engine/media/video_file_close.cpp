@@ -11,11 +11,11 @@ bool IsDirectShow(uint8_t h) { return h == kHandlerDsVideo || h == kHandlerDsAud
 
 }  // namespace
 
-void VideoFileClose(VideoFile* vf) {
-  if (!vf) return;
+int VideoFileClose(VideoFile* vf) {
+  if (!vf) return 0;
   vf->open = 0;
   // Resources are given back once; a second close finds nothing held.
-  if (!vf->held) return;
+  if (!vf->held) return 0;
   vf->held = 0;
   // A mixed handle has its audio in a second backend; both are released.
   if (IsQuickTime(vf->handler) || vf->audioViaQT) {
@@ -45,11 +45,11 @@ void VideoFileClose(VideoFile* vf) {
       vf->frame = nullptr;
       break;
     case kHandlerAvi:
-      Avi().close(&vf->avi);
-      break;
+      return Avi().close(&vf->avi);
     default:
       break;
   }
+  return 0;
 }
 
 }  // namespace vl

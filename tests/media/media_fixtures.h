@@ -185,10 +185,11 @@ inline int PutAudio(vl::AviRecord* rec, int n) {
   g_avi.writes.push_back("audio " + std::to_string(n) + " " + std::to_string(rec->audioBytes));
   return g_avi.putAudio;
 }
-inline void Close(vl::AviRecord* rec) {
+inline int Close(vl::AviRecord* rec) {
   ++g_avi.closes;
   std::free(rec->internal);
   rec->internal = nullptr;
+  return 0;
 }
 inline const char* ErrorName(int) { return "scripted failure"; }
 inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame, GetAudio, Create,

@@ -113,7 +113,6 @@ TEST(Output, UnavailableWritersLeaveTheHandleClosed) {
   EXPECT_EQ(out.vf.open, 0);
   EXPECT_EQ(vl::VideoFileCreate(vl::kOutputQuickTime, path.c_str(), &out.vf), -100);
   EXPECT_EQ(vl::VideoFileCreate(7, path.c_str(), &out.vf), -100);
-  EXPECT_EQ(vl::VideoFileCreate(vl::kOutputAvi, path.c_str(), &out.vf), -100);  // no AVI writer yet
   EXPECT_EQ(out.vf.open, 0);
   EXPECT_EQ(vl::VideoFilePutFrame(&out.vf, 0), 0);  // not open: nothing written
   EXPECT_EQ(vl::VideoFilePutAudioChunk(&out.vf, 0), 0);

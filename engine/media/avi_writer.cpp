@@ -1,0 +1,164 @@
+// Writing AVI files through mediaio: one video stream compressed as the
+// compression options say, and one uncompressed PCM audio stream.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <cstring>
+
+#include "engine/core/runlog.h"
+#include "engine/media/avi_compression.h"
+#include "engine/media/avi_state.h"
+
+namespace vl {
+namespace {
+
+// The writer's frame rate as a tick of 1/1000 s: 29.97 is 29970/1000.
+// The product is taken in single precision, the precision fps is held in.
+bool OutputFrameRate(float fps, mediaio::Rational* rate) {
+  const float thousandths = fps * 1000.0f;
+  if (!(thousandths >= 1.0f) || thousandths > 2147483647.0f) return false;
+  *rate = {int(thousandths), 1000};
+  return true;
+}
+
+// The PCM shapes the audio stream can take.
+bool UsablePcm(const VlWaveFormat& f) {
+  return (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+         f.samplesPerSec > 0 && f.blockAlign == f.channels * f.bitsPerSample / 8;
+}
+
+// A creation failure: message shown, everything made so far given back.
+int FailCreate(AviRecord* rec, int result) {
+  AviClose(rec);
+  return result;
+}
+
+}  // namespace
+
+// The muxer stores the video rate reduced (29.97 as 2997/100); the header
+// is given the thousandths it was asked for (29970/1000), the same rate.
+void StoreThousandths(const std::string& path, const mediaio::Rational& rate) {
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return;
+  char head[8192];
+  const size_t got = std::fread(head, 1, sizeof head, f);
+  const std::string bytes(head, got);
+  const size_t strh = bytes.find("strh");
+  // strh: tag, size, type "vids", handler, flags, priority and language,
+  // initial frames, then scale and rate.
+  if (strh != std::string::npos && strh + 32 <= got && bytes.compare(strh + 8, 4, "vids") == 0) {
+    const uint32_t fields[2] = {uint32_t(rate.den), uint32_t(rate.num)};
+    if (std::fseek(f, long(strh + 28), SEEK_SET) != 0 || std::fwrite(fields, 4, 2, f) != 2)
+      LogMessage(VL_LOG_FILE, "Could not store the frame rate in '%s'", path.c_str());
+  }
+  std::fclose(f);
+}
+
+// The compression options record takes the place of asking the user, so
+// nothing is cancelled here; -99 stays in the contract for a front end that
+// asks before it renders.
+int AviCreate(AviRecord* rec, const char* path) {
+  rec->writer = 1;
+  rec->internal = nullptr;
+  if (!path) return -2;
+  if (!AviAllocateState(rec, path)) {
+    LogMessage(VL_LOG_ERROR, "Unable to allocate %d bytes of memory", int(sizeof(AviState)));
+    return -1;
+  }
+  AviState* st = StateOf(rec);
+  const VlBitmapInfoHeader& h = rec->frameHeader;
+  mediaio::WriterSettings settings;
+  settings.format = "avi";
+  mediaio::VideoEncoderSettings& v = settings.video;
+  st->width = h.width;
+  st->height = h.height < 0 ? -h.height : h.height;
+  v.width = st->width;
+  v.height = st->height;
+  v.inputLayout = mediaio::PixelLayout::kBGRA;
+  v.inputOrder = h.height < 0 ? mediaio::RowOrder::kTopDown : mediaio::RowOrder::kBottomUp;
+  if (h.bitCount != 32 || h.width <= 0 || h.height == 0 || !OutputFrameRate(rec->fps, &v.frameRate)) {
+    LogMessage(VL_LOG_ERROR, "Could not create video stream for output AVI file. Error code: %d",
+               kAviErrBadFormat);
+    return FailCreate(rec, -3);
+  }
+  const char* why = "";
+  if (!ApplyAviCompression(CurrentAviCompression(), rec->fps, &v, &why)) {
+    LogMessage(VL_LOG_ERROR,
+               "Could not make a compressed video stream for output AVI file. Error code: %d\n\n%s",
+               kAviErrBadFormat, why);
+    return FailCreate(rec, -4);
+  }
+
+  st->frameRate = v.frameRate;
+  st->writePosition = 0;
+  if (rec->chunkRate > 0) {
+    const VlWaveFormat& f = rec->audioFormat;
+    if (!UsablePcm(f)) {
+      LogMessage(VL_LOG_ERROR, "Audio conversion failed to start for output AVI file. Error code: %d",
+                 -2);
+      return FailCreate(rec, -8);
+    }
+    st->outBlockAlign = f.blockAlign;
+    settings.hasAudio = true;
+    settings.audio.codec = f.bitsPerSample == 8 ? "pcm_u8" : "pcm_s16le";
+    settings.audio.channels = f.channels;
+    settings.audio.bits = f.bitsPerSample;
+    settings.audio.sampleRate = int(f.samplesPerSec);
+  }
+
+  mediaio::Status status;
+  st->writer = mediaio::Writer::Create(path, settings, &status);
+  if (!st->writer) {
+    const int32_t code = AviResultFor(status, kAviErrFileOpen);
+    if (status.code == mediaio::Code::kIoError || status.code == mediaio::Code::kRefused) {
+      LogMessage(VL_LOG_ERROR, "Could not create output AVI file '%s'\n\nError code: %d\n\n%s", path,
+                 code, status.message.c_str());
+      return FailCreate(rec, -2);
+    }
+    if (status.code == mediaio::Code::kNoMemory) {
+      LogMessage(VL_LOG_ERROR, "Unable to allocate %d bytes of memory", 0);
+      return FailCreate(rec, -1);
+    }
+    // Sizes or settings the encoder cannot take are refused here, named.
+    LogMessage(VL_LOG_ERROR,
+               "Could not make a compressed video stream for output AVI file. Error code: %d\n\n%s",
+               code, status.message.c_str());
+    return FailCreate(rec, -4);
+  }
+  return 0;
+}
+
+int AviPutFrame(AviRecord* rec, int n, uint32_t bytes) {
+  AviState* st = StateOf(rec);
+  if (!st || !st->writer || !rec->frame || n < 0) return kAviErrBadFormat;
+  if (uint64_t(bytes) != uint64_t(st->width) * uint64_t(st->height) * 4) return kAviErrBadFormat;
+  mediaio::Status status = st->writer->writeVideo(rec->frame, st->width * 4, n);
+  if (status.ok()) return 0;
+  LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
+  return AviResultFor(status, kAviErrFileWrite);
+}
+
+int AviPutAudio(AviRecord* rec, int chunk) {
+  AviState* st = StateOf(rec);
+  if (!st || !st->writer || st->outBlockAlign == 0 || !rec->audio ||
+      rec->audioBytes % st->outBlockAlign != 0) {
+    LogMessage(VL_LOG_FILE, "AVI / ACM stream conversion failed! Error code: %d", kAviErrBadFormat);
+    LogMessage(VL_LOG_ERROR,
+               "Audio conversion failed when writing audio chunk # %d to output AVI file. Error "
+               "code: %d",
+               chunk, -2);
+    return -1;
+  }
+  mediaio::Status status = st->writer->writeAudio(rec->audio, rec->audioBytes);
+  if (!status.ok()) {
+    const int32_t code = AviResultFor(status, kAviErrFileWrite);
+    LogMessage(VL_LOG_ERROR, "Failed to write audio chunk # %d to output AVI file.\nError code %d  (%s)",
+               chunk, code, AviErrorName(code));
+    LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
+    return -2;
+  }
+  st->writePosition += rec->audioBytes / st->outBlockAlign;
+  return 0;
+}
+
+}  // namespace vl
