@@ -303,3 +303,32 @@ TEST_F(RenderTest, BoundedPreviewShowsFramesToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 s project rendered to AVI and read back with the engine's own reader:
+// frame count, length, a pixel of the still and the audio.
+TEST_F(RenderTest, TwoSecondsToAviAndBack) {
+  std::string red = rendertest::SolidBmp("red.bmp", 16, 16, kRed);
+  Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "@00:00:00.00\n@00:00:02.00\nEndVideo\n");
+  Settings(32, 16, 10, 4, 44100);
+  const std::string out = vltest::TestDir() + "/two.avi";
+  ASSERT_EQ(vl::RenderLoop(out.c_str(), vl::kOutputAvi, 0, 356400, 2000, 128, false), vl::kRenderOk);
+  vl::VideoFile back{};
+  ASSERT_EQ(vl::VideoFileOpen(&back, out.c_str(), true), 0);
+  EXPECT_EQ(back.handler, vl::kHandlerAvi);
+  EXPECT_EQ(back.width, 32u);
+  EXPECT_EQ(back.height, 16u);
+  EXPECT_NEAR(back.length, 2.1, 0.051);  // frames at 0.0 .. 2.0
+  ASSERT_EQ(vl::VideoFileGetFrame(&back, 1.0f), 0);
+  ASSERT_NE(back.frame, nullptr);
+  const int bpp = back.frameFormat ? back.frameFormat->bitCount / 8 : 3;
+  const uint8_t* p = back.frame + size_t(8 * 32 + 16) * size_t(bpp);
+  EXPECT_LT(p[0], 40);   // blue
+  EXPECT_LT(p[1], 40);   // green
+  EXPECT_GT(p[2], 200);  // red, after lossy compression
+  EXPECT_GT(vl::VideoFileGetAudio(&back, 0.5f, 0.2f), 0);
+  vl::VideoFileClose(&back);
+}
+
+}  // namespace
