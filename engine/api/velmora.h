@@ -394,6 +394,65 @@ VL_API int GetMediaFileXY(const char* path, int* width, int* height);
  * -1 empty path, -2 the file cannot be opened. */
 VL_API int GetMediaFileLength(const char* path);
 
+/* ---- Preview, playback and rendering ---------------------------------- */
+
+/* Where finished preview frames go, in place of a window: present() gets
+ * 32-bit BGRA pixels, rows bottom-up, valid during the call only; it must
+ * copy and return (never wait for the GUI thread): 0, or -1 when the frame
+ * could not be shown. It is called from the render, preview or caller's
+ * thread. */
+typedef struct VlFrameSink {
+  void* user;
+  int (*present)(void* user, const uint8_t* bgra, int width, int height, int stride);
+} VlFrameSink;
+
+/* Called with 1 when a preview starts and with 0 when it ends, always in
+ * pairs, so the front end can keep the screen awake meanwhile. */
+typedef void (*VlPowerInhibitHandler)(void* ctx, int inhibit);
+VL_API void SetPowerInhibitHandler(VlPowerInhibitHandler fn, void* ctx);
+
+/* The preview area: frames of width x height go to sink (may be null). A
+ * render that runs is stopped first. 0; -1 the area could not be made; -99
+ * not initialised. */
+VL_API int SetPreviewArea(const VlFrameSink* sink, int width, int height);
+/* Shows the preview picture again: 0; -1 the sink refused it; -2 no
+ * preview area; -99 not initialised. */
+VL_API int RedrawPreview(void);
+/* Plays from start to end (time strings; an empty end shows one frame and
+ * returns after it). 0 started; -1 a render is running; -2 the script
+ * could not be built; -4 unusable settings (size, frame rate, sample
+ * rate); -99 not initialised. */
+VL_API int PlayPreview(const char* startTime, const char* endTime, int width, int height,
+                       int quality, float fps, int audioFormat, int sampleRate, int conserveCpu);
+/* Renders the project to a file (format 0 AVI, 1 Windows Media, 2
+ * QuickTime). 0 started; -1 a render is running; -2 the script could not
+ * be built; -3 no path or one of 1,024 characters or more; -4 unusable
+ * settings; -5 the path is one of the project's source files; -100 not
+ * initialised. */
+VL_API int CreateVideo(const char* path, int format, int videoKbps, int audioKbps, int width,
+                       int height, int quality, float fps, int audioFormat, int sampleRate,
+                       float overscan);
+VL_API int StopPlayback(void);
+VL_API int IsPreviewPlaying(void);
+/* The render time in hundredths of a second. */
+VL_API int GetPreviewTime(void);
+VL_API int SetPreviewVolume(int volume);
+/* The result of the last finished render (0 normal; 2, 3, 4, 6, 7, 8, 11,
+ * 99 its failures) in *result and how many renders have finished in
+ * *sequence (either may be null). Returns 0. */
+VL_API int GetLastRenderResult(int* result, int* sequence);
+/* Frames shown and dropped by the last preview. Returns 0. */
+VL_API int GetPreviewFrameCounts(int* shown, int* dropped);
+/* The project's length in hundredths of a second: the first EndVideo
+ * event, else the latest event or source end, at least 1 s; 0 without
+ * sources. */
+VL_API int GetRunLength(void);
+/* The topmost source under pixel x, y of a preview of the given size at
+ * time: mode 0 its index, mode 1 its position index, another mode 0;
+ * -100 nothing there; -2 x or -3 y outside the preview; without sources 3
+ * for mode 1, else -1. */
+VL_API int PreviewClick(int previewWidth, int previewHeight, int x, int y, float time, int mode);
+
 /* ---- AVI output compression ------------------------------------------ */
 
 /* keyFrameEvery: a key frame every round(frames per second) frames. */

@@ -7,8 +7,5 @@ namespace vl {
 void InitNet() {}
 void NetEnd() {}
 
-int StartRenderThread() { return 0; }
-void EndRenderThread() {}
-void PreviewEnd() {}
 
 }  // namespace vl

@@ -1,0 +1,126 @@
+// What the render-loop tests share: solid-colour BMP stills, a render
+// script written straight to the engine's script path, the stand-in media
+// backends (the QuickTime one also writes "files", logging each frame and
+// audio chunk) and a frame sink that keeps every frame shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/api/velmora.h"
+#include "engine/core/engine_info.h"
+#include "engine/playback/preview_area.h"
+#include "engine/playback/render_loop.h"
+#include "engine/render/fonts.h"
+#include "engine/script/script_files.h"
+#include "engine/script/script_parser.h"
+#include "tests/media/media_fixtures.h"
+#include "tests/support/test_env.h"
+
+namespace rendertest {
+
+// A solid 24-bit BMP of size w x h in colour 0xRRGGBB.
+inline std::string SolidBmp(const std::string& name, int w, int h, uint32_t rgb) {
+  const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
+  std::string file(54 + stride * size_t(h), '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, uint32_t(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(w));
+  put32(22, uint32_t(h));
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, uint32_t(stride * size_t(h)));
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      size_t at = 54 + size_t(r) * stride + size_t(c) * 3;
+      file[at] = char(rgb & 0xFF);
+      file[at + 1] = char((rgb >> 8) & 0xFF);
+      file[at + 2] = char((rgb >> 16) & 0xFF);
+    }
+  return mediatest::WriteTestFile(name, file);
+}
+
+// Every frame the sink was given, as 0xRRGGBB per pixel (rows bottom-up).
+class FrameCapture {
+ public:
+  VlFrameSink sink() { return VlFrameSink{this, &FrameCapture::Present}; }
+  std::vector<std::vector<uint32_t>> frames() {
+    std::lock_guard lock(mutex_);
+    return frames_;
+  }
+  int width = 0, height = 0;
+
+ private:
+  static int Present(void* user, const uint8_t* bgra, int w, int h, int stride) {
+    auto* self = static_cast<FrameCapture*>(user);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = bgra + size_t(y) * size_t(stride) + size_t(x) * 4;
+        pixels[size_t(y) * size_t(w) + size_t(x)] = uint32_t(p[0]) | uint32_t(p[1]) << 8 |
+                                                     uint32_t(p[2]) << 16;
+      }
+    std::lock_guard lock(self->mutex_);
+    self->width = w;
+    self->height = h;
+    self->frames_.push_back(std::move(pixels));
+    return 0;
+  }
+  std::mutex mutex_;
+  std::vector<std::vector<uint32_t>> frames_;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vl::SetupFonts();
+    vl::ScriptFilesReset();
+    mediatest::Control("QT", "duration=10 width=32 height=24");
+    layer_.clearCalls();
+    vl::ClearRenderStop();
+  }
+  void TearDown() override {
+    vl::PreviewEnd();
+    vl::CloseScript();
+    vl::ScriptFilesReset();  // closes the slots while the modules are loaded
+  }
+
+  static void Settings(int w, int h, float fps, int audioFormat = 0, uint32_t rate = 44100) {
+    vl::RenderSettings s;
+    s.width = w;
+    s.height = h;
+    s.fps = fps;
+    s.audioFormat = audioFormat;
+    s.sampleRate = rate;
+    vl::SetRenderSettings(s);
+  }
+  static void Script(const std::string& text) { vltest::WriteFile(vl::Engine().scriptPath, text); }
+  std::string OutPath() const { return vltest::TestDir() + "/out.mov"; }
+  // A file render through the stand-in QuickTime writer.
+  int RenderToFile(float end = 356400) {
+    return vl::RenderLoop(OutPath().c_str(), vl::kOutputQuickTime, 0, end, 1000, 128, false);
+  }
+  std::vector<std::string> Calls(const std::string& prefix) const {
+    return mediatest::Matching(layer_.calls(), prefix);
+  }
+  // The seconds or bytes after the call name: "QT PutFrame 0.100 ..." -> 0.1.
+  std::vector<double> Numbers(const std::string& prefix) const {
+    std::vector<double> out;
+    for (const std::string& line : Calls(prefix)) out.push_back(std::stod(line.substr(prefix.size())));
+    return out;
+  }
+
+  mediatest::MediaLayer layer_;
+};
+
+}  // namespace rendertest
