@@ -9,7 +9,7 @@
 #include "engine/api/velmora.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/numbers.h"
-#include "engine/playback/render_loop.h"
+#include "engine/render/render_loop.h"
 #include "engine/script/script_parser.h"
 
 namespace vl {

@@ -1,4 +1,4 @@
-#include "engine/playback/render_loop.h"
+#include "engine/render/render_loop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +16,7 @@
 #include "engine/platform/cpu.h"
 #include "engine/platform/numbers.h"
 #include "engine/platform/scope_guard.h"
-#include "engine/playback/preview_area.h"
+#include "engine/render/preview_area.h"
 #include "engine/render/audio_chunks.h"
 #include "engine/render/audio_copy.h"
 #include "engine/render/audio_output.h"

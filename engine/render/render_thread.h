@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/playback/render_loop.h"
+#include "engine/render/render_loop.h"
 
 namespace vl {
 

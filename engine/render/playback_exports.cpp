@@ -11,9 +11,9 @@
 #include "engine/core/runlog.h"
 #include "engine/core/time_strings.h"
 #include "engine/platform/numbers.h"
-#include "engine/playback/preview_area.h"
-#include "engine/playback/render_loop.h"
-#include "engine/playback/render_thread.h"
+#include "engine/render/preview_area.h"
+#include "engine/render/render_loop.h"
+#include "engine/render/render_thread.h"
 #include "engine/render/audio_output.h"
 #include "engine/script/script_builder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/playback/preview_area.h"
+#include "engine/render/preview_area.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/playback/render_thread.h"
+#include "engine/render/render_thread.h"
 
 #include <atomic>
 #include <mutex>
