@@ -7,5 +7,4 @@ namespace vl {
 void InitNet() {}
 void NetEnd() {}
 
-
 }  // namespace vl
