@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kFirstChar = 33, kLastChar = 126, kGlyphs = kLastChar - kFirstChar + 1;
 
-struct StripSpec {
+struct StripShape {
   int family;  // 0 standard, 1 comic
   int width, height;
 };
 // Font number = family * 3 + size (normal, small, large).
-const StripSpec kStrips[6] = {{0, 760, 16}, {0, 650, 12}, {0, 1200, 22},
+const StripShape kStrips[6] = {{0, 760, 16}, {0, 650, 12}, {0, 1200, 22},
                               {1, 785, 16}, {1, 650, 12}, {1, 1200, 22}};
 
 // A glyph as columns of ink, each column a vector of rows measured upwards
@@ -91,7 +91,7 @@ bool MakeGlyphs(FT_Face face, int pixelSize, std::vector<Glyph>* glyphs) {
 // Strip rows bottom-up; true = ink.
 using Strip = std::vector<std::vector<bool>>;
 
-bool Layout(const std::vector<Glyph>& glyphs, const StripSpec& spec, Strip* strip) {
+bool Layout(const std::vector<Glyph>& glyphs, const StripShape& shape, Strip* strip) {
   int ascent = 0, descent = 0;
   size_t inkWidth = 0;
   for (const Glyph& g : glyphs) {
@@ -99,12 +99,12 @@ bool Layout(const std::vector<Glyph>& glyphs, const StripSpec& spec, Strip* stri
     descent = std::max(descent, g.descent);
     inkWidth += g.columns.size();
   }
-  if (ascent + descent > spec.height) return false;
+  if (ascent + descent > shape.height) return false;
   const size_t needed = inkWidth + kGlyphs - 1;
-  if (needed > static_cast<size_t>(spec.width)) return false;
-  const size_t gap = needed + kGlyphs - 1 <= static_cast<size_t>(spec.width) ? 2 : 1;
-  const int baseline = descent + (spec.height - ascent - descent) / 2;
-  strip->assign(spec.height, std::vector<bool>(spec.width, false));
+  if (needed > static_cast<size_t>(shape.width)) return false;
+  const size_t gap = needed + kGlyphs - 1 <= static_cast<size_t>(shape.width) ? 2 : 1;
+  const int baseline = descent + (shape.height - ascent - descent) / 2;
+  strip->assign(shape.height, std::vector<bool>(shape.width, false));
   size_t x = 0;
   for (const Glyph& g : glyphs) {
     for (const auto& column : g.columns) {
@@ -133,8 +133,8 @@ std::vector<std::pair<int, int>> InkRuns(const Strip& strip, int width) {
   return runs;
 }
 
-bool CheckLayout(const Strip& strip, const StripSpec& spec, int font) {
-  const auto runs = InkRuns(strip, spec.width);
+bool CheckLayout(const Strip& strip, const StripShape& shape, int font) {
+  const auto runs = InkRuns(strip, shape.width);
   // Glyph 1 (the double quote) is two runs; every other glyph one.
   if (runs.size() != kGlyphs + 1) {
     std::fprintf(stderr, "font %d: %zu ink runs, expected %d\n", font, runs.size(), kGlyphs + 1);
@@ -154,13 +154,13 @@ bool CheckLayout(const Strip& strip, const StripSpec& spec, int font) {
   return true;
 }
 
-void WriteStrip(FILE* out, const Strip& strip, const StripSpec& spec, int font) {
+void WriteStrip(FILE* out, const Strip& strip, const StripShape& shape, int font) {
   std::fprintf(out, "const uint8_t kStrip%d[] = {", font);
   int n = 0;
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; x += 8) {
+  for (int y = 0; y < shape.height; ++y) {
+    for (int x = 0; x < shape.width; x += 8) {
       unsigned byte = 0;
-      for (int b = 0; b < 8 && x + b < spec.width; ++b)
+      for (int b = 0; b < 8 && x + b < shape.width; ++b)
         if (strip[y][x + b]) byte |= 0x80u >> b;
       std::fprintf(out, "%s0x%02X,", n % 16 == 0 ? "\n    " : "", byte);
       ++n;
@@ -187,16 +187,16 @@ int main(int argc, char** argv) {
   Strip strips[6];
   int sizes[6];
   for (int font = 0; font < 6; ++font) {
-    const StripSpec& spec = kStrips[font];
+    const StripShape& shape = kStrips[font];
     bool done = false;
-    for (int px = spec.height * 3 / 2; px >= 6 && !done; --px) {
+    for (int px = shape.height * 3 / 2; px >= 6 && !done; --px) {
       std::vector<Glyph> glyphs;
-      if (!MakeGlyphs(faces[spec.family], px, &glyphs)) continue;
-      done = Layout(glyphs, spec, &strips[font]);
+      if (!MakeGlyphs(faces[shape.family], px, &glyphs)) continue;
+      done = Layout(glyphs, shape, &strips[font]);
       sizes[font] = px;
     }
-    if (!done || !CheckLayout(strips[font], spec, font)) {
-      std::fprintf(stderr, "font %d: no layout fits %d x %d\n", font, spec.width, spec.height);
+    if (!done || !CheckLayout(strips[font], shape, font)) {
+      std::fprintf(stderr, "font %d: no layout fits %d x %d\n", font, shape.width, shape.height);
       return 1;
     }
   }
