@@ -432,6 +432,14 @@ VL_API int PlayPreview(const char* startTime, const char* endTime, int width, in
 VL_API int CreateVideo(const char* path, int format, int videoKbps, int audioKbps, int width,
                        int height, int quality, float fps, int audioFormat, int sampleRate,
                        float overscan);
+/* CreateVideo over part of the project: output time from startTime up to,
+ * not including, endTime (time strings; an empty start is 0, an empty end
+ * the project's end). Results as CreateVideo, and -6 for an end that is not
+ * after the start. */
+VL_API int CreateVideoRange(const char* path, const char* startTime, const char* endTime,
+                            int format, int videoKbps, int audioKbps, int width, int height,
+                            int quality, float fps, int audioFormat, int sampleRate,
+                            float overscan);
 VL_API int StopPlayback(void);
 VL_API int IsPreviewPlaying(void);
 /* The render time in hundredths of a second. */

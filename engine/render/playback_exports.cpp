@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kIdleWaitMs = 5000;
 constexpr size_t kMaxPathLength = 1024;
+// Past the latest time a project can hold: a file render runs to its end.
+constexpr float kWholeProjectEnd = 356400.0f;
 
 RenderSettings SettingsFrom(int width, int height, int quality, float fps, int audioFormat,
                             int sampleRate, float overscan) {
@@ -106,9 +108,24 @@ VL_API int PlayPreview(const char* startTime, const char* endTime, int width, in
 VL_API int CreateVideo(const char* path, int format, int videoKbps, int audioKbps, int width,
                        int height, int quality, float fps, int audioFormat, int sampleRate,
                        float overscan) {
+  return CreateVideoRange(path, "", "", format, videoKbps, audioKbps, width, height, quality, fps,
+                          audioFormat, sampleRate, overscan);
+}
+
+VL_API int CreateVideoRange(const char* path, const char* startTime, const char* endTime,
+                            int format, int videoKbps, int audioKbps, int width, int height,
+                            int quality, float fps, int audioFormat, int sampleRate,
+                            float overscan) {
   if (!EngineInitialised()) return -100;
   RenderThreadWaitIdle(kIdleWaitMs);
   if (RenderThreadPlaying()) return -1;
+  const float start = startTime && *startTime ? ReadTimeString(startTime) : 0.0f;
+  const float end = endTime && *endTime ? ReadTimeString(endTime) : kWholeProjectEnd;
+  if (!(end > start)) {
+    LogMessage(VL_LOG_ERROR, "The render range ends (%.2f s) before it starts (%.2f s)",
+               double(end), double(start));
+    return -6;
+  }
   if (BuildScript() != 0) return -2;
   if (!path || !*path || std::strlen(path) >= kMaxPathLength) return -3;
   RenderSettings settings =
@@ -122,6 +139,8 @@ VL_API int CreateVideo(const char* path, int format, int videoKbps, int audioKbp
     return -5;
   }
   RenderJob job;
+  job.rangeStart = start;
+  job.rangeEnd = end;
   job.outputPath = path;
   job.outputFormat = format;
   job.videoKbps = videoKbps > 0 ? uint32_t(videoKbps) : 0;

@@ -413,10 +413,12 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
   const int64_t baseMs = clock.nowMs() - (startTime > 0.001f ? RoundHalfEven64(startTime * 1000.0) : 0);
   const int timerPeriodMs = conserveCpu && !toFile ? int(1000.0 / (2.0 * fps)) : 0;
   int64_t nextTickMs = clock.nowMs();
-  double jump = 0;
+  // A file render of part of the project starts its frame and chunk count
+  // at the range's start.
+  double jump = toFile ? double(startTime) : 0.0;
   double nextChunk = -1;    // preview: output time of the next chunk
   int64_t fileChunk = 0;    // file render: number of the next chunk
-  double chunkShift = 0;    // file render: output time of file time 0
+  double chunkShift = jump; // file render: output time of file time 0
   int64_t lastFrameNumber = -1;
   int64_t lastShown = -1;
   int64_t frameCounter = 0;
@@ -457,7 +459,9 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
     }
     sh.previewTime.store(float(t));
 
-    if (t > endT && !first) {
+    // A file's range excludes its end, so that a one-second render holds one
+    // second of frames, as its audio does.
+    if ((toFile ? t >= endT : t > endT) && !first) {
       sh.previewTime.store(startTime + 0.01f > endTime ? startTime : endTime);
       break;
     }

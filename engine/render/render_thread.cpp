@@ -65,8 +65,8 @@ void RenderThreadBody(StoppableThread::Context& ctx) {
       RenderLoop(nullptr, 0, job.previewStart, job.previewEnd, 0, 0, job.conserveCpu);
       PowerInhibitEnd();  // a preview that ran to its end lets the screen rest again
     } else if (command == kCommandCreateVideo) {
-      RenderLoop(job.outputPath.c_str(), job.outputFormat, 0, 356400, job.videoKbps,
-                 job.audioKbps, false);
+      RenderLoop(job.outputPath.c_str(), job.outputFormat, job.rangeStart, job.rangeEnd,
+                 job.videoKbps, job.audioKbps, false);
     }
     SetRenderRunning(false);
   }

@@ -14,6 +14,8 @@ enum RenderCommand : int { kCommandNone = 0, kCommandPreview = 1, kCommandCreate
 struct RenderJob {
   float previewStart = 0;
   float previewEnd = 0;
+  float rangeStart = 0;  // file renders: output time rendered, end excluded
+  float rangeEnd = 356400;
   bool conserveCpu = false;
   std::string outputPath;
   int outputFormat = 0;

@@ -98,6 +98,10 @@ TEST_F(Playback, RefusedStarts) {
       {"no sample rate", CreateVideo(out.c_str(), 0, 1000, 128, 8, 8, 0, 25, 4, 0, 0), -4},
       {"long path", CreateVideo(longPath.c_str(), 0, 1000, 128, 8, 8, 0, 25, 0, 44100, 0), -3},
       {"over a source", CreateVideo(source.c_str(), 0, 1000, 128, 8, 8, 0, 25, 0, 44100, 0), -5},
+      {"range ends first",
+       CreateVideoRange(out.c_str(), "00:00:02.00", "00:00:01.00", 0, 1000, 128, 8, 8, 0, 25, 0,
+                        44100, 0),
+       -6},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, c.want) << c.name;
   EXPECT_EQ(IsPreviewPlaying(), 0);

@@ -124,6 +124,24 @@ TEST_F(RenderTest, JumpToNextEventSkipsOutputTime) {
   EXPECT_EQ(Calls("QT PutFrame").size(), 4u);
 }
 
+// Part of a project to a file: the file starts at the range's start and
+// ends before its end, video and audio alike.
+TEST_F(RenderTest, FileRenderOfARange) {
+  Script("Source[M].FileName = " + mediatest::MovieFile() + "\n@00:00:00.00\n");
+  Settings(8, 8, 10, 4, 44100);
+  ASSERT_EQ(vl::RenderLoop(OutPath().c_str(), vl::kOutputQuickTime, 1.0f, 2.0f, 1000, 128, false),
+            vl::kRenderOk);
+  std::vector<double> asked = Numbers("QT GetFrame ");
+  ASSERT_EQ(asked.size(), 10u);  // source times 1.0 .. 1.9
+  for (size_t i = 0; i < asked.size(); ++i) EXPECT_NEAR(asked[i], 1.0 + 0.1 * double(i), 0.006);
+  std::vector<double> written = Numbers("QT PutFrame ");
+  ASSERT_EQ(written.size(), 10u);
+  EXPECT_NEAR(written.front(), 0.0, 1e-3);  // file time starts at zero
+  long total = 0;
+  for (long b : ChunkBytes(Calls("QT PutAudio"))) total += b;
+  EXPECT_EQ(total, 176400);  // one second of 44.1 kHz 16-bit stereo
+}
+
 // File-render chunks: 5 a second (1 a second below 5 fps), each
 // round(duration x rate) frames, and the audio adds up to the render's length.
 TEST_F(RenderTest, FileRenderAudioChunks) {
