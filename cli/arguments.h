@@ -44,7 +44,8 @@ struct RenderSettings {
   float fps = 29.97f;
   int quality = 2;
   std::string codec;  // empty: the writer's default
-  int videoKbps = 1000, audioKbps = 128;
+  int videoKbps = 0;  // 0: the writer's own rate
+  int audioKbps = 128;
   int audioCode = kAudioStereo16;
   int sampleRate = 48000;
   float overscan = 0.0f;

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/compose.h"
+#include "cli/encoder_list.h"
 #include "cli/json_report.h"
 #include "cli/position_list.h"
 #include "cli/progress.h"
@@ -65,6 +67,12 @@ std::string OutputIsASource(const Invocation& inv) {
     if (SameFile(source.file, inv.render.output))
       return "the output file '" + inv.render.output + "' is the source file '" + source.file + "'";
   return {};
+}
+
+// The AVI writer's list names one encoder a line, before a tab.
+bool EncoderOffered(const std::string& name) {
+  const std::string list = std::string("\n") + GetAviEncoderList();
+  return list.find("\n" + name + "\t") != std::string::npos;
 }
 
 // Every source file must open before anything is rendered; the renderer
@@ -124,11 +132,15 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (inv.command == Command::kListEncoders) {
-    // The encoder list arrives with the AVI writer's export.
-    progress.message(VL_LOG_ERROR, "the encoder list is not available in this build yet");
-    return 1;
+    VlAviCompression inUse{};
+    GetAviCompression(&inUse);
+    std::string name(inUse.encoder, strnlen(inUse.encoder, sizeof inUse.encoder));
+    fputs(FormatEncoderList(GetAviEncoderList(), name).c_str(), stdout);
+    return 0;
   }
 
+  if (!inv.render.codec.empty() && !EncoderOffered(inv.render.codec))
+    return BadArguments("unknown encoder '" + inv.render.codec + "' (see --list-encoders)");
   std::string overwrite = OutputIsASource(inv);
   if (!overwrite.empty()) return BadArguments(overwrite);
   ComposeResult composed = ComposeProject(inv);

@@ -52,8 +52,11 @@ RenderOutcome FollowRender(const RenderControls& engine, const FollowSettings& s
   RenderOutcome outcome;
   outcome.resultCode = engine.lastResult();
   outcome.stopped = stopCalled || engine.stopRequested();
-  outcome.frames = last.frames;
-  outcome.durationSeconds = last.renderSeconds;
+  // The engine's own count is exact; the render time only says where the
+  // last frame was.
+  outcome.frames = engine.framesWritten ? engine.framesWritten() : last.frames;
+  outcome.durationSeconds =
+      engine.framesWritten ? double(outcome.frames) / settings.fps : last.renderSeconds;
   outcome.secondsTaken = last.elapsedSeconds;
   if (outcome.resultCode != 0) {
     outcome.exitCode = 1;

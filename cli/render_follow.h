@@ -17,6 +17,7 @@ struct RenderControls {
   std::function<int()> timeHundredths;    // output time reached
   std::function<void()> stop;             // ask the engine to stop (may wait)
   std::function<int()> lastResult;        // the finished render's result code
+  std::function<long long()> framesWritten;  // frames in the output (optional)
   std::function<bool()> stopRequested;    // the user asked to stop
   std::function<double()> now;            // wall clock, seconds
   std::function<void(double)> sleep;      // wait this many seconds

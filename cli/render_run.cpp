@@ -1,19 +1,123 @@
 #include "cli/render_run.h"
 
-namespace vlcli {
+#include <chrono>
+#include <cstring>
+#include <thread>
 
-// This build's engine has no render thread yet, so nothing is rendered. The
-// render-loop work wires this function: CreateVideo with the request's
-// settings (and its start and end), then FollowRender (render_follow.h) with
-// its controls bound to IsPreviewPlaying, GetPreviewTime, StopPlayback,
-// GetLastRenderResult and StopRequested(), the total taken from the render
-// range or GetRunLength.
-RenderOutcome RunRender(const RenderRequest& request, ProgressReporter& progress) {
-  (void)request;
-  (void)progress;
+#include "cli/partial_output.h"
+#include "cli/render_follow.h"
+#include "cli/stop_signal.h"
+#include "engine/api/velmora.h"
+
+namespace vlcli {
+namespace {
+
+// Used for the Windows Media and QuickTime writers when no rate was given;
+// the AVI writer takes its rate from its compression options instead.
+constexpr int kDefaultVideoKbps = 1000;
+
+RenderOutcome Failed(std::string message) {
   RenderOutcome outcome;
   outcome.exitCode = 1;
-  outcome.message = "rendering is not available in this build";
+  outcome.message = std::move(message);
+  return outcome;
+}
+
+// The AVI writer's encoder and data rate as asked; "" when it took them.
+std::string ApplyAviCompression(const RenderSettings& s) {
+  if (s.format != kFormatAvi || (s.codec.empty() && s.videoKbps <= 0)) return {};
+  VlAviCompression options{};
+  GetAviCompression(&options);
+  if (!s.codec.empty()) {
+    if (s.codec.size() >= sizeof options.encoder)
+      return "unknown encoder '" + s.codec + "' (see --list-encoders)";
+    std::memset(options.encoder, 0, sizeof options.encoder);
+    std::memcpy(options.encoder, s.codec.data(), s.codec.size());
+    std::memset(options.fourcc, 0, sizeof options.fourcc);  // the encoder's own code
+  }
+  if (s.videoKbps > 0) options.bytesPerSecond = uint32_t(s.videoKbps) * 1000u / 8u;
+  if (SetAviCompression(&options) != 0)
+    return s.codec.empty() ? "the AVI writer refused a video rate of " +
+                                 std::to_string(s.videoKbps) + " kbit/s"
+                           : "unknown encoder '" + s.codec + "' (see --list-encoders)";
+  return {};
+}
+
+std::string CreateVideoText(int code) {
+  switch (code) {
+    case -1: return "another render is still running";
+    case -2: return "the project could not be turned into a render script";
+    case -3: return "the output file name is too long";
+    case -4: return "the render settings are unusable (size, frame rate or sample rate)";
+    case -5: return "the output file is one of the project's source files";
+    case -6: return "the render's end is not after its start";
+    default: return "the engine refused to render (code " + std::to_string(code) + ")";
+  }
+}
+
+double Seconds(const std::string& time) { return time.empty() ? 0.0 : GetTimeStringSeconds(time.c_str()); }
+
+// The output time the render will cover, for the progress bar.
+double RenderLength(const RenderSettings& s) {
+  const double start = Seconds(s.start);
+  const double end = s.end.empty() ? GetRunLength() / 100.0 : Seconds(s.end);
+  return end > start ? end - start : 0.0;
+}
+
+RenderControls EngineControls() {
+  RenderControls c;
+  c.isPlaying = [] { return IsPreviewPlaying() != 0; };
+  c.timeHundredths = [] { return GetPreviewTime(); };
+  c.stop = [] { StopPlayback(); };
+  c.lastResult = [] {
+    int result = -1;
+    GetLastRenderResult(&result, nullptr);
+    return result;
+  };
+  c.framesWritten = [] {
+    int shown = 0;
+    GetPreviewFrameCounts(&shown, nullptr);
+    return static_cast<long long>(shown);
+  };
+  c.stopRequested = [] { return StopRequested(); };
+  c.now = [] {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+  };
+  c.sleep = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+  return c;
+}
+
+}  // namespace
+
+RenderOutcome RunRender(const RenderRequest& request, ProgressReporter& progress) {
+  const RenderSettings& s = request.settings;
+  std::string error = ApplyAviCompression(s);
+  if (!error.empty()) return Failed(error);
+
+  PartialOutput output;
+  if (!output.create(s.output, &error)) return Failed(error);
+  int sequenceBefore = 0;
+  GetLastRenderResult(nullptr, &sequenceBefore);
+  const int started = CreateVideoRange(
+      output.path().c_str(), s.start.c_str(), s.end.c_str(), s.format,
+      s.videoKbps > 0 ? s.videoKbps : kDefaultVideoKbps, s.audioKbps, s.width, s.height, s.quality,
+      s.fps, s.audioCode, s.sampleRate, s.overscan);
+  if (started != 0) return Failed(CreateVideoText(started));
+
+  FollowSettings follow;
+  follow.startSeconds = Seconds(s.start);
+  follow.totalSeconds = RenderLength(s);
+  follow.fps = s.fps;
+  RenderOutcome outcome = FollowRender(EngineControls(), follow, progress);
+
+  int sequenceAfter = 0;
+  GetLastRenderResult(nullptr, &sequenceAfter);
+  if (outcome.exitCode == 0 && sequenceAfter == sequenceBefore)
+    return Failed("the render ended without a result");
+  if (outcome.exitCode == 0 && outcome.frames == 0)
+    return Failed("the project has nothing to render in that range");
+  if (outcome.exitCode == 0 && !output.commit(&error)) return Failed(error);
   return outcome;
 }
 

@@ -449,7 +449,9 @@ VL_API int SetPreviewVolume(int volume);
  * 99 its failures) in *result and how many renders have finished in
  * *sequence (either may be null). Returns 0. */
 VL_API int GetLastRenderResult(int* result, int* sequence);
-/* Frames shown and dropped by the last preview. Returns 0. */
+/* Frames shown and dropped by the last render: for a preview, frames
+ * shown and frames skipped to keep up; for a file, frames written and 0.
+ * Returns 0. */
 VL_API int GetPreviewFrameCounts(int* shown, int* dropped);
 /* The project's length in hundredths of a second: the first EndVideo
  * event, else the latest event or source end, at least 1 s; 0 without

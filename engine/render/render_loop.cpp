@@ -367,7 +367,8 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
     out.audio = g_core.audio.data();
     out.audioBytes = uint32_t(g_core.audio.size());
     out.outFps = rs.fps;
-    out.outAudioChunkRate = float(1.0 / g_core.chunkSeconds);
+    // A render without sound writes a file without an audio stream.
+    out.outAudioChunkRate = rs.audioFormat != 0 ? float(1.0 / g_core.chunkSeconds) : 0.0f;
     out.outVideoKbps = videoKbps;
     out.outAudioKbps = audioKbps;
     code = VideoFileCreate(outputFormat, outputPath, &out);
@@ -460,8 +461,9 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
     sh.previewTime.store(float(t));
 
     // A file's range excludes its end, so that a one-second render holds one
-    // second of frames, as its audio does.
-    if ((toFile ? t >= endT : t > endT) && !first) {
+    // second of frames, as its audio does. Both sides in hundredths: a time
+    // string read as float is not exactly its hundredths.
+    if ((toFile ? t >= Hundredths(endT) : t > endT) && !first) {
       sh.previewTime.store(startTime + 0.01f > endTime ? startTime : endTime);
       break;
     }

@@ -32,7 +32,7 @@ TEST(CliArguments, MinimalRenderTakesTheDefaults) {
   EXPECT_EQ(inv.render.quality, 2);
   EXPECT_EQ(inv.render.audioCode, vlcli::kAudioStereo16);
   EXPECT_EQ(inv.render.sampleRate, 48000);
-  EXPECT_EQ(inv.render.videoKbps, 1000);
+  EXPECT_EQ(inv.render.videoKbps, 0);
   EXPECT_EQ(inv.render.audioKbps, 128);
   EXPECT_FALSE(inv.quiet);
   EXPECT_FALSE(inv.json);

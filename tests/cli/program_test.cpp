@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/stop_signal.h"
+#include "tests/media/avi_fixtures.h"
 #include "tests/support/test_env.h"
 
 extern char** environ;
@@ -22,38 +24,62 @@ struct RunResult {
   std::string out, err;
 };
 
-// Runs the program with args, stdout and stderr into files of this test's
-// folder.
-RunResult RunProgram(const std::vector<std::string>& args) {
-  static int run = 0;
-  std::string base = vltest::TestDir() + "/run" + std::to_string(++run);
-  std::string outPath = base + ".out", errPath = base + ".err";
-  std::vector<std::string> all = {VL_RENDER_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
+// The program started with args, stdout and stderr into files of this
+// test's folder.
+class ChildProgram {
+ public:
+  explicit ChildProgram(const std::vector<std::string>& args) {
+    static int run = 0;
+    const std::string base = vltest::TestDir() + "/run" + std::to_string(++run);
+    outPath_ = base + ".out";
+    errPath_ = base + ".err";
+    std::vector<std::string> all = {VL_RENDER_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  RunResult result;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ChildProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // Waits for the program to end; once it has, no process of it is left.
+  RunResult wait() {
+    RunResult result;
+    if (pid_ <= 0) {
+      ADD_FAILURE() << "cannot start " << VL_RENDER_PROGRAM;
+      return result;
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = vltest::ReadFile(outPath_);
+    result.err = vltest::ReadFile(errPath_);
     return result;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = vltest::ReadFile(outPath);
-  result.err = vltest::ReadFile(errPath);
-  return result;
-}
+
+ private:
+  pid_t pid_ = -1;
+  std::string outPath_, errPath_;
+};
+
+RunResult RunProgram(const std::vector<std::string>& args) { return ChildProgram(args).wait(); }
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -119,28 +145,96 @@ TEST(CliProgram, AMissingSourceFileIsNamedAndFailsTheRender) {
   EXPECT_TRUE(Has(r.out, "\"status\":\"failed\"")) << r.out;
 }
 
-// This build has no render loop: the program says so and fails, in text and
-// in its JSON report, and writes no output file.
-TEST(CliProgram, RenderingSaysItIsNotAvailableYet) {
-  std::string picture = vltest::TestDir() + "/still.bmp";
-  // A 2x2 24-bit BMP.
-  const unsigned char bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0,
-                               0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
-                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0,
-                               0, 255, 255, 255, 255, 255, 0, 0};
-  vltest::WriteFile(picture, std::string(reinterpret_cast<const char*>(bmp), sizeof bmp));
-  std::string output = vltest::TestDir() + "/out.avi";
-  RunResult r = RunProgram({"--source", picture, "--event", "1:EndVideo", "-o", output, "--json"});
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_TRUE(Has(r.err, "velmora-render: error: rendering is not available in this build\n")) << r.err;
-  EXPECT_TRUE(Has(r.out, "\"message\":\"rendering is not available in this build\"")) << r.out;
-  EXPECT_NE(access(output.c_str(), F_OK), 0);
+// Decoded picture of the output at time t: which source frame it shows.
+int SourceFrameAt(const std::string& path, float t) {
+  avitest::OpenAvi avi(path);
+  if (avi.result != 0 || vl::AviGetFrame(&avi.rec, t) != 0 || !avi.rec.frame) return -1;
+  return avitest::IndexOf(avi.rec.frame);
 }
 
-TEST(CliProgram, ListEncodersIsNotAvailableYet) {
-  RunResult r = RunProgram({"--list-encoders"});
+// Files of a folder whose names start with prefix (hidden ones included).
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// A second of a 2 s clip, from 0.5 s, read back: frames, size, length,
+// the source frame shown, and the JSON report.
+TEST(CliProgram, RendersARangeAndReportsIt) {
+  const std::string clip = avitest::MakeIndexedAvi("clip.avi", 2, 25, true);
+  const std::string dir = vltest::MakeTempSubdir("range");
+  const std::string output = dir + "/lap.avi";
+  RunResult r = RunProgram({"--source", clip, "-o", output, "--size", "64x48", "--fps", "25",
+                            "--rate", "44100", "--render-start", "0.5", "--render-end", "1.5", "--json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "\"status\":\"done\",\"result\":0,\"frames\":25,\"duration\":1.000,"))
+      << r.out;
+  avitest::OpenAvi avi(output);
+  ASSERT_EQ(avi.result, 0);
+  EXPECT_EQ(avi.rec.frameCount, 25u);
+  EXPECT_EQ(avi.rec.frameHeader.width, 64);
+  EXPECT_EQ(avi.rec.frameHeader.height, 48);
+  EXPECT_NEAR(avi.rec.length, 1.0, 0.001);
+  EXPECT_EQ(avi.rec.hasAudio, 1u);
+  EXPECT_EQ(SourceFrameAt(output, 0.0f), 12);  // 0.5 s into a 25 fps clip (12.5, to even)
+  EXPECT_EQ(SourceFrameAt(output, 0.96f), 37);
+  EXPECT_EQ(FilesStartingWith(dir, ".lap."), std::vector<std::string>{});  // no leftovers
+}
+
+TEST(CliProgram, EncoderListAndChoice) {
+  RunResult list = RunProgram({"--list-encoders"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_TRUE(Has(list.out, "* mpeg4           XVID    ")) << list.out;  // the default, marked
+  EXPECT_TRUE(Has(list.out, "  mjpeg           MJPG    ")) << list.out;
+
+  const std::string clip = avitest::MakeIndexedAvi("short.avi", 1, 25, false);
+  const std::string output = vltest::TestDir() + "/mjpeg.avi";
+  RunResult r = RunProgram({"--source", clip, "-o", output, "--size", "64x48", "--fps", "25",
+                            "--codec", "mjpeg", "--audio", "none", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string bytes = vltest::ReadFile(output);
+  EXPECT_NE(avitest::FindTag(bytes, "MJPG"), std::string::npos);
+
+  RunResult bad = RunProgram({"--source", clip, "-o", output, "--codec", "nosuch"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(Has(bad.err, "unknown encoder 'nosuch' (see --list-encoders)")) << bad.err;
+}
+
+TEST(CliProgram, AnOutputFolderThatIsMissingFailsBeforeRendering) {
+  const std::string clip = avitest::MakeIndexedAvi("any.avi", 1, 25, false);
+  const std::string output = vltest::TestDir() + "/no such folder/out.avi";
+  RunResult r = RunProgram({"--source", clip, "-o", output});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(Has(r.err, "the encoder list is not available in this build yet")) << r.err;
+  EXPECT_TRUE(Has(r.err, "velmora-render: error: cannot create a file in '" + vltest::TestDir() +
+                             "/no such folder': No such file or directory"))
+      << r.err;
+}
+
+// Ctrl-C in the middle of a long render: the program stops the engine,
+// says so, exits 1, and leaves neither the output name nor a partial file.
+TEST(CliProgram, InterruptStopsTheRenderAndLeavesNoFile) {
+  // The clip's last frame stays on screen until the far-off end.
+  const std::string clip = avitest::MakeIndexedAvi("long.avi", 1, 25, false);
+  const std::string dir = vltest::MakeTempSubdir("stopped");
+  const std::string output = dir + "/long.avi";
+  vltest::WriteFile(output, "an older render the user keeps");
+  ChildProgram child({"--source", clip, "--event", "10:00:EndVideo", "-o", output, "--size",
+                      "640x360", "--fps", "30"});
+  ASSERT_TRUE(child.started());
+  // Wait until the render is writing (its partial file exists), then stop it.
+  for (int i = 0; i < 500 && FilesStartingWith(dir, ".long.").empty(); ++i) usleep(10'000);
+  ASSERT_FALSE(FilesStartingWith(dir, ".long.").empty());
+  usleep(300'000);
+  kill(child.pid(), SIGINT);
+  RunResult r = child.wait();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Has(r.err, "velmora-render: error: stopped before the end")) << r.err;
+  EXPECT_EQ(vltest::ReadFile(output), "an older render the user keeps");
+  EXPECT_EQ(FilesStartingWith(dir, ".long."), std::vector<std::string>{});
 }
 
 TEST(CliStopSignal, InterruptOnlySetsTheFlag) {
