@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 TSAN_DIR  ?= build-tsan
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps test tsan build release clean
+.PHONY: all deps test tsan build release demo clean
 
 all: build
 
@@ -29,6 +29,11 @@ tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_TSAN=ON -DVL_WERROR=ON
 	cmake --build $(TSAN_DIR) -j$(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j$(JOBS) -L threaded
+
+# Builds velmora-render in Release, makes the demo media and renders the demo
+# project. DEMO_SECONDS=2 renders a short one (CI does).
+demo:
+	bash scripts/demo.sh $(if $(DEMO_SECONDS),--seconds $(DEMO_SECONDS))
 
 clean:
 	rm -rf $(BUILD_DIR) $(TSAN_DIR)
