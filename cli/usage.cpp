@@ -69,7 +69,7 @@ const char* HelpText() {
          "  velmora-render --source onboard.mp4 --name Onboard \\\n"
          "      --source rear.mp4@\"Rear View Mirror\" --name Rear --title bottom \\\n"
          "      --event 0:FadeIn:Rear --event 1:30:EndVideo \\\n"
-         "      -o race.mp4 --size 1280x720 --fps 30 --quality 3\n"
+         "      -o race.avi --size 1280x720 --fps 30 --quality 3\n"
          "  velmora-render --start 10 --end 40 --source lap.mp4 --source logo.bmp@\"Small - Top Right\" \\\n"
          "      --event 00:00:02.00:FadeIn:logo --json --quiet -o part.avi --audio none\n"
          "\n"
