@@ -55,7 +55,10 @@ std::string CreateVideoText(int code) {
   }
 }
 
-double Seconds(const std::string& time) { return time.empty() ? 0.0 : GetTimeStringSeconds(time.c_str()); }
+// GetTimeStringSeconds answers in hundredths.
+double Seconds(const std::string& time) {
+  return time.empty() ? 0.0 : GetTimeStringSeconds(time.c_str()) / 100.0;
+}
 
 // The output time the render will cover, for the progress bar.
 double RenderLength(const RenderSettings& s) {
@@ -88,11 +91,23 @@ RenderControls EngineControls() {
   return c;
 }
 
+// The Windows Media and QuickTime writers live in backend modules; say so
+// before anything is rendered when the one needed did not load.
+std::string WriterMissing(int format) {
+  const int bit = format == kFormatWindowsMedia ? 1 : format == kFormatQuickTime ? 2 : 0;
+  if (bit == 0 || (MediaLibraryStatus() & bit) != 0) return {};
+  return std::string(format == kFormatWindowsMedia ? "Windows Media" : "QuickTime") +
+         " output needs its backend module, which is not available in this build; "
+         "render to .avi instead";
+}
+
 }  // namespace
 
 RenderOutcome RunRender(const RenderRequest& request, ProgressReporter& progress) {
   const RenderSettings& s = request.settings;
-  std::string error = ApplyAviCompression(s);
+  std::string error = WriterMissing(s.format);
+  if (!error.empty()) return Failed(error);
+  error = ApplyAviCompression(s);
   if (!error.empty()) return Failed(error);
 
   PartialOutput output;

@@ -204,14 +204,24 @@ TEST(CliProgram, EncoderListAndChoice) {
   EXPECT_TRUE(Has(bad.err, "unknown encoder 'nosuch' (see --list-encoders)")) << bad.err;
 }
 
-TEST(CliProgram, AnOutputFolderThatIsMissingFailsBeforeRendering) {
+// Outputs that cannot be written fail before rendering, saying why.
+TEST(CliProgram, OutputsThatCannotBeWrittenFailClearly) {
   const std::string clip = avitest::MakeIndexedAvi("any.avi", 1, 25, false);
-  const std::string output = vltest::TestDir() + "/no such folder/out.avi";
-  RunResult r = RunProgram({"--source", clip, "-o", output});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(Has(r.err, "velmora-render: error: cannot create a file in '" + vltest::TestDir() +
-                             "/no such folder': No such file or directory"))
-      << r.err;
+  const std::string dir = vltest::TestDir();
+  const struct {
+    std::string output, message;
+  } cases[] = {
+      {dir + "/no such folder/out.avi",
+       "cannot create a file in '" + dir + "/no such folder': No such file or directory"},
+      {dir + "/out.mp4", "QuickTime output needs its backend module"},
+      {dir + "/out.wmv", "Windows Media output needs its backend module"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = RunProgram({"--source", clip, "-o", c.output});
+    EXPECT_EQ(r.exitCode, 1) << c.output;
+    EXPECT_TRUE(Has(r.err, "velmora-render: error: " + c.message)) << r.err;
+    EXPECT_NE(access(c.output.c_str(), F_OK), 0) << c.output;
+  }
 }
 
 // Ctrl-C in the middle of a long render: the program stops the engine,
