@@ -40,7 +40,7 @@ struct EventSpec {
 struct RenderSettings {
   std::string output;
   int format = kFormatAvi;
-  int width = 640, height = 480;
+  int width = 0, height = 0;  // 0: the first source's size (see default_size.h)
   float fps = 29.97f;
   int quality = 2;
   std::string codec;  // empty: the writer's default

@@ -11,6 +11,7 @@
 
 #include "cli/arguments.h"
 #include "cli/compose.h"
+#include "cli/default_size.h"
 #include "cli/encoder_list.h"
 #include "cli/json_report.h"
 #include "cli/position_list.h"
@@ -149,7 +150,10 @@ int Run(const std::vector<std::string>& args) {
   if (composed.exitCode != 0) {
     outcome.message = composed.message;
   } else if (CheckSourceFiles(inv, &outcome)) {
-    outcome = RunRender(RenderRequest{inv.render}, progress);
+    RenderRequest request{inv.render};
+    if (request.settings.width == 0)
+      ChooseDefaultSize(inv.sources, &request.settings.width, &request.settings.height);
+    outcome = RunRender(request, progress);
   }
   Report(inv, outcome, progress);
   return outcome.exitCode;

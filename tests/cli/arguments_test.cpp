@@ -26,7 +26,7 @@ TEST(CliArguments, MinimalRenderTakesTheDefaults) {
   EXPECT_EQ(inv.sources[0].position, "");
   EXPECT_EQ(inv.render.output, "out.avi");
   EXPECT_EQ(inv.render.format, vlcli::kFormatAvi);
-  EXPECT_EQ(inv.render.width, 640);
+  EXPECT_EQ(inv.render.width, 0);  // chosen from the sources later
   EXPECT_EQ(inv.render.height, 480);
   EXPECT_FLOAT_EQ(inv.render.fps, 29.97f);
   EXPECT_EQ(inv.render.quality, 2);

@@ -168,7 +168,8 @@ TEST(CliProgram, RendersARangeAndReportsIt) {
   const std::string clip = avitest::MakeIndexedAvi("clip.avi", 2, 25, true);
   const std::string dir = vltest::MakeTempSubdir("range");
   const std::string output = dir + "/lap.avi";
-  RunResult r = RunProgram({"--source", clip, "-o", output, "--size", "64x48", "--fps", "25",
+  // No --size: the clip's own 64x48.
+  RunResult r = RunProgram({"--source", clip, "-o", output, "--fps", "25",
                             "--rate", "44100", "--render-start", "0.5", "--render-end", "1.5", "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "\"status\":\"done\",\"result\":0,\"frames\":25,\"duration\":1.000,"))
