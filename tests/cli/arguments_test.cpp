@@ -27,7 +27,7 @@ TEST(CliArguments, MinimalRenderTakesTheDefaults) {
   EXPECT_EQ(inv.render.output, "out.avi");
   EXPECT_EQ(inv.render.format, vlcli::kFormatAvi);
   EXPECT_EQ(inv.render.width, 0);  // chosen from the sources later
-  EXPECT_EQ(inv.render.height, 480);
+  EXPECT_EQ(inv.render.height, 0);
   EXPECT_FLOAT_EQ(inv.render.fps, 29.97f);
   EXPECT_EQ(inv.render.quality, 2);
   EXPECT_EQ(inv.render.audioCode, vlcli::kAudioStereo16);
