@@ -367,7 +367,9 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
     out.audio = g_core.audio.data();
     out.audioBytes = uint32_t(g_core.audio.size());
     out.outFps = rs.fps;
-    out.outAudioChunkRate = float(1.0 / g_core.chunkSeconds);
+    // No chunk rate, no audio stream: a render without sound has no format
+    // a writer could make one of, and the AVI writer refuses to try.
+    out.outAudioChunkRate = rs.audioFormat != 0 ? float(1.0 / g_core.chunkSeconds) : 0.0f;
     out.outVideoKbps = videoKbps;
     out.outAudioKbps = audioKbps;
     code = VideoFileCreate(outputFormat, outputPath, &out);
