@@ -68,9 +68,11 @@ int Present(PreviewArea& a) {
   return PresentLocked(a);
 }
 
+// The thread starts idle (PreviewStart sets the event before starting it):
+// setting it again here could undo the reset of a frame already submitted,
+// letting the render loop clear or detach the buffer before it is shown.
 void PreviewThreadBody(StoppableThread::Context& ctx) {
   PreviewArea& a = Area();
-  a.idle.set();
   while (!ctx.stopRequested()) {
     if (!ctx.waitForWake(-1) || ctx.stopRequested()) break;
     ShowRenderBuffer(a);

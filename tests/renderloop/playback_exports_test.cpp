@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/api/velmora.h"
+#include "engine/core/engine_stages.h"
+#include "engine/core/model_tables.h"
 #include "engine/platform/clock.h"
 #include "tests/renderloop/render_fixture.h"
 
@@ -129,6 +132,36 @@ TEST_F(Playback, RunLength) {
   ASSERT_EQ(SetEventActionType(event, GetEventActionIndex(event, "End"), VL_ACTION_END_VIDEO), 0);
   ASSERT_EQ(AddEvent("00:02:00.00"), 0);
   EXPECT_EQ(GetRunLength(), 6000);  // the first EndVideo, whatever follows
+}
+
+// A project written elsewhere may name one time twice ("00:00:10.00" and
+// "0:10.0"). The walk visits both events at that time, so an EndVideo on
+// either ends the project there.
+TEST_F(Playback, RunLengthWithEventsSharingATime) {
+  struct Case {
+    const char* name;
+    int endVideoOn;  // event index holding the EndVideo, -1 none
+    int want;
+  } cases[] = {
+      {"EndVideo on the first of the two", 0, 1000},
+      {"EndVideo on the second of the two", 2, 1000},
+      {"EndVideo after them", 1, 2000},
+      {"no EndVideo: the latest event", -1, 2000},
+  };
+  AddStill("Red", 0xFF0000, GetPositionIndex("_Full"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vl::SetupEventList();
+    ASSERT_EQ(AddEvent("00:00:10.00"), 0);
+    ASSERT_EQ(AddEvent("00:00:20.00"), 0);
+    ASSERT_EQ(AddEvent("00:00:15.00"), 0);
+    std::strcpy(vl::Model().events[2].name, "0:10.0");
+    if (c.endVideoOn >= 0) {
+      ASSERT_EQ(AddEventAction(c.endVideoOn, "End"), 0);
+      ASSERT_EQ(SetEventActionType(c.endVideoOn, 0, VL_ACTION_END_VIDEO), 0);
+    }
+    EXPECT_EQ(GetRunLength(), c.want);
+  }
 }
 
 TEST_F(Playback, PreviewClickFindsTheTopmostSource) {
