@@ -54,6 +54,18 @@ int BackendAudio(VideoFile* vf, const Functions* backend, Record* rec, const cha
   return TakeAudio(vf, code, rec->audio, rec->audioBytes, reader, start);
 }
 
+// A time inside the clip but past the last frame's rounding boundary. The
+// clip's end itself counts: a render holds a source up to its end.
+bool AviLastFrameHolds(const AviRecord& avi, float t) {
+  return avi.hasVideo && avi.frameCount > 0 && avi.fps > 0 && t >= 0 &&
+         double(t) <= double(avi.length) + 0.0005;
+}
+
+// A time that rounds to the last frame, away from the rounding boundaries.
+float AviLastFrameTime(const AviRecord& avi) {
+  return float((double(avi.frameCount) - 0.75) / double(avi.fps));
+}
+
 }  // namespace
 
 void SetMediaPlaybackRate(float fps) { g_playbackRate = fps; }
@@ -79,6 +91,10 @@ int VideoFileGetFrame(VideoFile* vf, float t) {
     case kHandlerAvi: {
       vf->frame = nullptr;
       int code = Avi().getFrame(&vf->avi, t);
+      // Frame round(fps x t) runs out half a frame before the clip does;
+      // until the clip's end its last frame stays on screen, not black.
+      if (code == -99 && AviLastFrameHolds(vf->avi, t))
+        code = Avi().getFrame(&vf->avi, AviLastFrameTime(vf->avi));
       return FetchFrame(vf, t, code, vf->avi.frame, {"AviGetFrame", -3, -4});
     }
     case kHandlerWmVideo: {

@@ -317,4 +317,27 @@ TEST(AviReader, MediaLayerServesAnAviAsKindThree) {
   EXPECT_EQ(vl::VideoFileClose(&vf), 0);
 }
 
+// The reader has no frame 250 for 9.99 s; through the media layer the last
+// frame holds to the clip's end instead of leaving a black hole in a render.
+TEST(AviReader, MediaLayerHoldsTheLastFrameToTheClipsEnd) {
+  mediatest::MediaLayer layer(mediatest::Modules{nullptr, nullptr, nullptr});
+  vl::VideoFile vf{};
+  ASSERT_EQ(vl::VideoFileOpen(&vf, TenSecondAvi().c_str(), true), 0);
+  const struct {
+    float t;
+    int frame;  // -1: none
+  } cases[] = {{9.96f, 249}, {9.99f, 249}, {10.0f, 249}, {10.05f, -1}, {-0.5f, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    const int code = vl::VideoFileGetFrame(&vf, c.t);
+    if (c.frame < 0) {
+      EXPECT_EQ(code, -99);
+      continue;
+    }
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(IndexOf(vf.frame), c.frame);
+  }
+  EXPECT_EQ(vl::VideoFileClose(&vf), 0);
+}
+
 }  // namespace

@@ -73,6 +73,18 @@ TEST_F(RenderTest, DoubleRateOutputNeverSkipsOrGoesBack) {
   }
 }
 
+// Up to its end a clip shows its last frame: the output frames in the last
+// half source frame of a 1 s clip are not black.
+TEST_F(RenderTest, AClipsLastFrameHoldsToItsEnd) {
+  std::vector<int> shown = SourceFramesShown(25, 1, 50);
+  ASSERT_EQ(shown.size(), 50u);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_GE(shown[i], 0) << "output frame " << i << " is black";
+    EXPECT_LE(shown[i], 24) << "output frame " << i;
+  }
+  EXPECT_EQ(shown.back(), 24);
+}
+
 // FitSourceToPosition asks the stand-in movie (32x24, resizable) for the
 // size the destination rectangle needs at the crop's scale, then rescales
 // the crop to the size delivered. A crop one pixel wide or high (or less)
