@@ -124,8 +124,9 @@ done
 psnr=$(ffmpeg -nostdin -hide_banner -i "$work/ours.avi" -i "$work/theirs.avi" \
   -lavfi "[0:v][1:v]psnr" -f null - 2>&1 | sed -n 's/.*PSNR.*average:\([0-9.inf]*\).*/\1/p')
 
-echo "runs (wall s, CPU s), velmora-render: $(paste -sd ' ' "$work/ours.times" | sed 's/ /, /g')"
-echo "runs (wall s, CPU s), ffmpeg:         $(paste -sd ' ' "$work/theirs.times" | sed 's/ /, /g')"
+runs_of() { awk '{ printf "%s%s/%s", (NR > 1 ? "  " : ""), $1, $2 }' "$1"; }
+echo "runs (wall/CPU s), velmora-render: $(runs_of "$work/ours.times")"
+echo "runs (wall/CPU s), ffmpeg:         $(runs_of "$work/theirs.times")"
 awk -v ow="$(median "$work/ours.times" 1)" -v oc="$(median "$work/ours.times" 2)" \
     -v fw="$(median "$work/theirs.times" 1)" -v fc="$(median "$work/theirs.times" 2)" \
     -v os="$(stat -c %s "$work/ours.avi")" -v fs="$(stat -c %s "$work/theirs.avi")" \
