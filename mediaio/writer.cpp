@@ -95,6 +95,20 @@ Status Writer::State::drainAudio(bool final) {
   }
 }
 
+AVFrame* Writer::State::freePicture() {
+  for (FramePtr& picture : pictures)
+    if (av_frame_is_writable(picture.get())) return picture.get();
+  // All in use: one more. Their number stays within the pictures in flight.
+  FramePtr picture(av_frame_alloc());
+  if (!picture) return nullptr;
+  picture->format = video->pix_fmt;
+  picture->width = video->width;
+  picture->height = video->height;
+  if (av_frame_get_buffer(picture.get(), 0) < 0) return nullptr;
+  pictures.push_back(std::move(picture));
+  return pictures.back().get();
+}
+
 Status Writer::State::encodeAudio(const std::vector<uint8_t>& pcm) {
   const int samples = static_cast<int>(pcm.size() / inputBlockAlign);
   uint8_t** converted = nullptr;
@@ -200,15 +214,8 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   if (frameIndex < 0) frameIndex = s.nextFrame;
   if (frameIndex < s.nextFrame)
     return Failure(Code::kInvalidArgument, "video frames must be written in order");
-  // A fresh picture for every frame: the encoder may still hold the last
-  // one, and the worker may not have reached it yet.
-  FramePtr frame(av_frame_alloc());
+  AVFrame* frame = s.freePicture();
   if (!frame) return s.fail(Failure(Code::kNoMemory, "out of memory preparing a video frame"));
-  frame->format = s.video->pix_fmt;
-  frame->width = width;
-  frame->height = height;
-  int err = av_frame_get_buffer(frame.get(), 0);
-  if (err < 0) return s.fail(AvFailure(Code::kNoMemory, "cannot prepare a video frame", err));
   // swscale only reads the source; the view needs a mutable pointer type.
   PackedPlane src = PackedView(const_cast<uint8_t*>(pixels), stride, height, s.inputOrder);
   PictureRef ref{src.data, src.stride, ToAvFormat(s.inputLayout), width, height, true};
@@ -217,9 +224,11 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   if (!st.ok()) return s.fail(st);
   frame->pts = frameIndex;
   // The pixels are ours now: the caller may draw its next picture while
-  // this one is encoded.
-  std::shared_ptr<AVFrame> picture(frame.release(), FrameFree{});
-  s.worker->post([&s, picture] { s.encodeVideo(picture.get()); });
+  // this one is encoded. The worker's reference keeps the picture from
+  // being reused until the encoder is done with it.
+  std::shared_ptr<AVFrame> handed(av_frame_clone(frame), FrameFree{});
+  if (!handed) return s.fail(Failure(Code::kNoMemory, "out of memory handing over a video frame"));
+  s.worker->post([&s, handed] { s.encodeVideo(handed.get()); });
   s.nextFrame = frameIndex + 1;
   ++s.framesWritten;
   return Status::Ok();

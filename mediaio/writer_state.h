@@ -25,6 +25,9 @@ struct Writer::State {
   CodecContextPtr video;
   AVStream* videoStream = nullptr;
   PictureConverter converter;
+  // Converted pictures, used again once the worker and the encoder have let
+  // go of them: fresh buffers for every frame cost page faults.
+  std::vector<FramePtr> pictures;
   PixelLayout inputLayout = PixelLayout::kBGRA;
   RowOrder inputOrder = RowOrder::kBottomUp;
   bool yuvFullRange = false;
@@ -71,6 +74,7 @@ struct Writer::State {
   Status encode(AVCodecContext* ctx, AVStream* st, const AVFrame* frame);
   Status drainAudio(bool final);
   void shiftAudioPacket();
+  AVFrame* freePicture();  // nullptr when out of memory
   Status encodeVideo(const AVFrame* frame) { return encode(video.get(), videoStream, frame); }
   Status encodeAudio(const std::vector<uint8_t>& pcm);
 
