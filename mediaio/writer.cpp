@@ -27,7 +27,7 @@ bool IsWritableFormat(const std::string& name) {
 
 // Pictures and sound chunks handed over but not yet encoded: enough to keep
 // the encoder busy while the caller composes, few enough to bound memory.
-constexpr size_t kTasksInFlight = 4;
+constexpr size_t kTasksInFlight = 2;
 
 }  // namespace
 
@@ -228,7 +228,9 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   // being reused until the encoder is done with it.
   std::shared_ptr<AVFrame> handed(av_frame_clone(frame), FrameFree{});
   if (!handed) return s.fail(Failure(Code::kNoMemory, "out of memory handing over a video frame"));
-  s.worker->post([&s, handed] { s.encodeVideo(handed.get()); });
+  s.worker->post([&s, handed] {
+    if (s.error().ok()) s.encodeVideo(handed.get());  // nothing more after a failure
+  });
   s.nextFrame = frameIndex + 1;
   ++s.framesWritten;
   return Status::Ok();
@@ -244,7 +246,9 @@ Status Writer::writeAudio(const uint8_t* pcm, size_t bytes) {
     return Failure(Code::kInvalidArgument, "invalid audio chunk");
   }
   std::vector<uint8_t> copy(pcm, pcm + bytes);
-  s.worker->post([&s, copy = std::move(copy)] { s.encodeAudio(copy); });
+  s.worker->post([&s, copy = std::move(copy)] {
+    if (s.error().ok()) s.encodeAudio(copy);
+  });
   return Status::Ok();
 }
 
