@@ -17,8 +17,9 @@
 # Output: 1920x1080 at 30 fps, the AVI writer's default preset (mpeg4 tagged
 # XVID, 786,432 bytes/s, a key frame every second, no B-frames) and 16-bit
 # stereo PCM at 48 kHz. The preset's quality (8000) picks a fixed quantiser
-# only when no data rate is set, so both sides encode at 6,291,456 bit/s. Both sides run 2 threads wherever there is a knob:
-# decoders, compositor (VL_CPUS), filters and encoder.
+# only when no data rate is set, so both sides encode at 6,291,456 bit/s.
+# Both sides run 2 threads wherever there is a knob: decoders, compositor
+# (VL_CPUS), filters and encoder.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
