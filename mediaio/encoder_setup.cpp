@@ -132,13 +132,6 @@ Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
   videoStream->time_base = c->time_base;
   videoStream->avg_frame_rate = c->framerate;
 
-  videoFrame.reset(av_frame_alloc());
-  if (!videoFrame) return Failure(Code::kNoMemory, "out of memory creating a video frame");
-  videoFrame->format = pixfmt;
-  videoFrame->width = v.width;
-  videoFrame->height = v.height;
-  err = av_frame_get_buffer(videoFrame.get(), 0);
-  if (err < 0) return AvFailure(Code::kNoMemory, "cannot allocate a video frame", err);
   inputLayout = v.inputLayout;
   inputOrder = v.inputOrder;
   return Status::Ok();

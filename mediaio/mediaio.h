@@ -225,13 +225,18 @@ class Writer {
 
   // One frame in the input layout of the settings; stride in bytes (packed
   // rows: width * bytes per pixel). frameIndex -1 means the next frame.
+  // The picture is converted before the call returns, so the caller may
+  // reuse its pixels at once; encoding and writing go on in the writer's own
+  // thread. A failure there is answered by the next write and by finish().
   Status writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex = -1);
   // Interleaved PCM in the settings' shape; a whole number of samples.
+  // Copied before the call returns, and encoded like the pictures.
   Status writeAudio(const uint8_t* pcm, size_t bytes);
   // Flushes the encoders, writes the trailer and closes the file. Reports
   // the first error met since Create, the trailer's and the close's included.
   Status finish();
 
+  // Pictures taken by writeVideo.
   int64_t videoFramesWritten() const;
 
   struct State;

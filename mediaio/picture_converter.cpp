@@ -1,5 +1,7 @@
 #include "mediaio/picture_converter.h"
 
+#include "mediaio/bgra_to_yuv.h"
+
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -70,6 +72,16 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
   if (src.width <= 0 || src.height <= 0 || src.width > kMaxFrameSide ||
       src.height > kMaxFrameSide) {
     return Failure(Code::kRefused, "picture size out of range");
+  }
+  // Rendered frames on their way to the usual encoders: our own rows, with
+  // the matrix chosen as below.
+  if (srcFormat == AV_PIX_FMT_BGRA && dstFormat == AV_PIX_FMT_YUV420P && src.width % 2 == 0 &&
+      src.height % 2 == 0) {
+    BgraToYuv420(src.data[0], src.stride[0], src.width, src.height,
+                 WeightsFor(src.height >= 720, dstFullRange),
+                 YuvPlanes{dstData[0], dstData[1], dstData[2], dstStride[0], dstStride[1],
+                           dstStride[2]});
+    return Status::Ok();
   }
   if (!ctx_ || srcFormat != srcFormat_ || dstFormat != dstFormat_ || src.width != width_ ||
       src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange) {

@@ -1,5 +1,6 @@
 // Converts whole pictures between a codec's pixel format and packed BGR
-// rows with swscale, choosing the colour matrix by picture height.
+// rows with swscale (BGRA to YUV 4:2:0 with BgraToYuv420), choosing the
+// colour matrix by picture height.
 #pragma once
 
 #include <cstdint>

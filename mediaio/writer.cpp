@@ -25,6 +25,10 @@ bool IsWritableFormat(const std::string& name) {
   return !IsMultiFileFormat(name);
 }
 
+// Pictures and sound chunks handed over but not yet encoded: enough to keep
+// the encoder busy while the caller composes, few enough to bound memory.
+constexpr size_t kTasksInFlight = 2;
+
 }  // namespace
 
 Status Writer::State::encode(AVCodecContext* ctx, AVStream* st, const AVFrame* frame) {
@@ -89,6 +93,37 @@ Status Writer::State::drainAudio(bool final) {
     Status st = encode(c, audioStream, frame.get());
     if (!st.ok()) return st;
   }
+}
+
+AVFrame* Writer::State::freePicture() {
+  for (FramePtr& picture : pictures)
+    if (av_frame_is_writable(picture.get())) return picture.get();
+  // All in use: one more. Their number stays within the pictures in flight.
+  FramePtr picture(av_frame_alloc());
+  if (!picture) return nullptr;
+  picture->format = video->pix_fmt;
+  picture->width = video->width;
+  picture->height = video->height;
+  if (av_frame_get_buffer(picture.get(), 0) < 0) return nullptr;
+  pictures.push_back(std::move(picture));
+  return pictures.back().get();
+}
+
+Status Writer::State::encodeAudio(const std::vector<uint8_t>& pcm) {
+  const int samples = static_cast<int>(pcm.size() / inputBlockAlign);
+  uint8_t** converted = nullptr;
+  int err = av_samples_alloc_array_and_samples(&converted, nullptr, audio->ch_layout.nb_channels,
+                                               samples, audio->sample_fmt, 0);
+  if (err < 0) return fail(AvFailure(Code::kNoMemory, "cannot allocate audio", err));
+  const uint8_t* in[1] = {pcm.data()};
+  int got = swr_convert(resampler.get(), converted, samples, in, samples);
+  if (got >= 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(converted), got) < got) {
+    got = AVERROR(ENOMEM);
+  }
+  av_freep(&converted[0]);
+  av_freep(&converted);
+  if (got < 0) return fail(AvFailure(Code::kEncodeError, "cannot convert audio", got));
+  return drainAudio(false);
 }
 
 Writer::Writer(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -161,6 +196,7 @@ std::unique_ptr<Writer> Writer::Create(const std::string& path, const WriterSett
     return nullptr;
   }
   state->headerWritten = true;
+  state->worker = std::make_unique<SerialWorker>(kTasksInFlight);
   *status = Status::Ok();
   return std::unique_ptr<Writer>(new Writer(std::move(state)));
 }
@@ -168,7 +204,7 @@ std::unique_ptr<Writer> Writer::Create(const std::string& path, const WriterSett
 Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex) {
   State& s = *state_;
   if (s.finished) return Failure(Code::kInvalidArgument, "the file is already finished");
-  if (!s.firstError.ok()) return s.firstError;
+  if (Status failed = s.error(); !failed.ok()) return failed;
   if (!s.video) return Failure(Code::kInvalidArgument, "the file has no video stream");
   const int width = s.video->width;
   const int height = s.video->height;
@@ -178,26 +214,23 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   if (frameIndex < 0) frameIndex = s.nextFrame;
   if (frameIndex < s.nextFrame)
     return Failure(Code::kInvalidArgument, "video frames must be written in order");
-  // An encoder may still hold the last frame: take fresh buffers rather
-  // than copying pixels that are about to be overwritten.
-  AVFrame* frame = s.videoFrame.get();
-  if (!av_frame_is_writable(frame)) {
-    av_frame_unref(frame);
-    frame->format = s.video->pix_fmt;
-    frame->width = width;
-    frame->height = height;
-    int err = av_frame_get_buffer(frame, 0);
-    if (err < 0) return s.fail(AvFailure(Code::kNoMemory, "cannot prepare a video frame", err));
-  }
+  AVFrame* frame = s.freePicture();
+  if (!frame) return s.fail(Failure(Code::kNoMemory, "out of memory preparing a video frame"));
   // swscale only reads the source; the view needs a mutable pointer type.
   PackedPlane src = PackedView(const_cast<uint8_t*>(pixels), stride, height, s.inputOrder);
   PictureRef ref{src.data, src.stride, ToAvFormat(s.inputLayout), width, height, true};
-  Status st = s.converter.convert(ref, s.videoFrame->data, s.videoFrame->linesize, s.video->pix_fmt,
+  Status st = s.converter.convert(ref, frame->data, frame->linesize, s.video->pix_fmt,
                                   s.yuvFullRange);
   if (!st.ok()) return s.fail(st);
-  s.videoFrame->pts = frameIndex;
-  st = s.encode(s.video.get(), s.videoStream, s.videoFrame.get());
-  if (!st.ok()) return st;
+  frame->pts = frameIndex;
+  // The pixels are ours now: the caller may draw its next picture while
+  // this one is encoded. The worker's reference keeps the picture from
+  // being reused until the encoder is done with it.
+  std::shared_ptr<AVFrame> handed(av_frame_clone(frame), FrameFree{});
+  if (!handed) return s.fail(Failure(Code::kNoMemory, "out of memory handing over a video frame"));
+  s.worker->post([&s, handed] {
+    if (s.error().ok()) s.encodeVideo(handed.get());  // nothing more after a failure
+  });
   s.nextFrame = frameIndex + 1;
   ++s.framesWritten;
   return Status::Ok();
@@ -206,36 +239,27 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
 Status Writer::writeAudio(const uint8_t* pcm, size_t bytes) {
   State& s = *state_;
   if (s.finished) return Failure(Code::kInvalidArgument, "the file is already finished");
-  if (!s.firstError.ok()) return s.firstError;
+  if (Status failed = s.error(); !failed.ok()) return failed;
   if (!s.audio) return Failure(Code::kInvalidArgument, "the file has no audio stream");
   if (bytes == 0) return Status::Ok();
   if (!pcm || bytes % s.inputBlockAlign != 0 || bytes / s.inputBlockAlign > (1u << 24)) {
     return Failure(Code::kInvalidArgument, "invalid audio chunk");
   }
-  const int samples = static_cast<int>(bytes / s.inputBlockAlign);
-  uint8_t** converted = nullptr;
-  int err = av_samples_alloc_array_and_samples(&converted, nullptr, s.audio->ch_layout.nb_channels,
-                                               samples, s.audio->sample_fmt, 0);
-  if (err < 0) return s.fail(AvFailure(Code::kNoMemory, "cannot allocate audio", err));
-  const uint8_t* in[1] = {pcm};
-  int got = swr_convert(s.resampler.get(), converted, samples, in, samples);
-  if (got >= 0 &&
-      av_audio_fifo_write(s.fifo.get(), reinterpret_cast<void**>(converted), got) < got) {
-    got = AVERROR(ENOMEM);
-  }
-  av_freep(&converted[0]);
-  av_freep(&converted);
-  if (got < 0) return s.fail(AvFailure(Code::kEncodeError, "cannot convert audio", got));
-  return s.drainAudio(false);
+  std::vector<uint8_t> copy(pcm, pcm + bytes);
+  s.worker->post([&s, copy = std::move(copy)] {
+    if (s.error().ok()) s.encodeAudio(copy);
+  });
+  return Status::Ok();
 }
 
 Status Writer::finish() {
   State& s = *state_;
-  if (s.finished) return s.firstError;
+  if (s.finished) return s.error();
   s.finished = true;
+  s.worker.reset();  // runs what was handed over; the encoders are this thread's again
   if (s.headerWritten) {
-    if (s.firstError.ok() && s.video) s.encode(s.video.get(), s.videoStream, nullptr);
-    if (s.firstError.ok() && s.audio) {
+    if (s.error().ok() && s.video) s.encodeVideo(nullptr);
+    if (s.error().ok() && s.audio) {
       if (s.drainAudio(true).ok()) s.encode(s.audio.get(), s.audioStream, nullptr);
     }
     int err = av_write_trailer(s.oc);
@@ -249,7 +273,7 @@ Status Writer::finish() {
     s.fileOpen = false;
     if (err < 0) s.fail(AvFailure(Code::kIoError, "closing '" + s.path + "' failed", err));
   }
-  return s.firstError;
+  return s.error();
 }
 
 int64_t Writer::videoFramesWritten() const { return state_->framesWritten; }

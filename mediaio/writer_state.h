@@ -2,10 +2,14 @@
 // writer.cpp drives it; encoder_setup.cpp opens the encoders.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "mediaio/av_common.h"
 #include "mediaio/picture_converter.h"
+#include "mediaio/serial_worker.h"
 
 namespace vl::mediaio {
 
@@ -16,13 +20,14 @@ struct Writer::State {
   bool fileOpen = false;
   bool headerWritten = false;
   bool finished = false;
-  Status firstError;
   PacketPtr packet{av_packet_alloc()};
 
   CodecContextPtr video;
   AVStream* videoStream = nullptr;
-  FramePtr videoFrame;
   PictureConverter converter;
+  // Converted pictures, used again once the worker and the encoder have let
+  // go of them: fresh buffers for every frame cost page faults.
+  std::vector<FramePtr> pictures;
   PixelLayout inputLayout = PixelLayout::kBGRA;
   RowOrder inputOrder = RowOrder::kBottomUp;
   bool yuvFullRange = false;
@@ -39,7 +44,13 @@ struct Writer::State {
   int64_t audioPts = 0;
   int64_t audioShift = -1;  // -1 until the first audio packet
 
+  // Once the header is written, the encoders and the muxer are used on this
+  // thread only (until finish() drains it); the caller converts pictures,
+  // checks its arguments and hands over.
+  std::unique_ptr<SerialWorker> worker;
+
   ~State() {
+    worker.reset();  // its tasks use everything below
     video.reset();
     audio.reset();
     if (oc) {
@@ -49,8 +60,13 @@ struct Writer::State {
   }
 
   Status fail(Status st) {
+    std::lock_guard<std::mutex> lock(errorMutex);
     if (firstError.ok()) firstError = st;
     return st;
+  }
+  Status error() {
+    std::lock_guard<std::mutex> lock(errorMutex);
+    return firstError;
   }
 
   Status setupVideo(const VideoEncoderSettings& v);
@@ -58,6 +74,13 @@ struct Writer::State {
   Status encode(AVCodecContext* ctx, AVStream* st, const AVFrame* frame);
   Status drainAudio(bool final);
   void shiftAudioPacket();
+  AVFrame* freePicture();  // nullptr when out of memory
+  Status encodeVideo(const AVFrame* frame) { return encode(video.get(), videoStream, frame); }
+  Status encodeAudio(const std::vector<uint8_t>& pcm);
+
+ private:
+  std::mutex errorMutex;  // the worker fails, the caller asks
+  Status firstError;
 };
 
 }  // namespace vl::mediaio

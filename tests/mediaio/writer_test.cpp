@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -88,6 +89,33 @@ TEST(WriterTest, LosslessRoundTripIsExact) {
     }
     std::vector<uint8_t> back = ReadSamples(*r, 0, static_cast<int64_t>(pcm.size() / 4) + 10);
     EXPECT_EQ(back, pcm) << c.codec;
+  }
+}
+
+// Pictures are encoded on the writer's own thread: the caller may draw its
+// next picture into the same buffer as soon as writeVideo returns, and each
+// frame still holds what it was given.
+TEST(WriterTest, PixelsMayBeReusedAtOnce) {
+  const std::string path = TestDir() + "/reused.avi";
+  Status st;
+  auto w = Writer::Create(path, CodedAviSettings(false), &st);
+  ASSERT_TRUE(w) << st.message;
+  std::vector<uint8_t> canvas;
+  for (int i = 0; i < kFrames; ++i) {
+    canvas = CodedPicture(i);
+    ASSERT_TRUE(w->writeVideo(canvas.data(), kWidth * 4).ok());
+    std::fill(canvas.begin(), canvas.end(), uint8_t{255});  // the next drawing starts
+  }
+  st = w->finish();
+  ASSERT_TRUE(st.ok()) << st.message;
+
+  auto r = Reader::Open(path, Formats({"avi"}), &st);
+  ASSERT_TRUE(r) << st.message;
+  ASSERT_EQ(r->info().video.frameCount, kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    VideoFrame f;
+    ASSERT_TRUE(r->frameAt((i + 0.5) / kFps, PixelLayout::kBGR24, RowOrder::kBottomUp, &f).ok());
+    EXPECT_EQ(FrameIndexOf(f, PixelLayout::kBGR24, RowOrder::kBottomUp), i);
   }
 }
 

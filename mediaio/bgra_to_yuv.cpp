@@ -1,0 +1,63 @@
+#include "mediaio/bgra_to_yuv.h"
+
+#include <cmath>
+
+#include "mediaio/bgra_to_yuv_rows.h"
+
+namespace vl::mediaio {
+
+void BgraToYuv420Avx2(const uint8_t* rows, int stride, int width, int height, const YuvWeights& w,
+                      const YuvPlanes& out);
+
+namespace {
+
+int32_t Fixed(double weight, int fraction) { return int32_t(std::lround(weight * (1 << fraction))); }
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+}  // namespace
+
+YuvWeights WeightsFor(bool hd, bool fullRange) {
+  const double kr = hd ? 0.2126 : 0.299;
+  const double kb = hd ? 0.0722 : 0.114;
+  const double kg = 1.0 - kr - kb;
+  const double luma = fullRange ? 1.0 : 219.0 / 255.0;
+  const double chroma = fullRange ? 1.0 : 224.0 / 255.0;
+  const double su = chroma / (2.0 * (1.0 - kb));
+  const double sv = chroma / (2.0 * (1.0 - kr));
+  YuvWeights w{};
+  w.yr = Fixed(kr * luma, 15);
+  w.yb = Fixed(kb * luma, 15);
+  // Each set of weights sums exactly as the matrix does, so that white is
+  // the top level and greys carry no colour, whatever the rounding.
+  w.yg = Fixed(luma, 15) - w.yr - w.yb;
+  w.yBias = ((fullRange ? 0 : 16) << 15) + (1 << 14);
+  w.ur = Fixed(-kr * su, 15);
+  w.ug = Fixed(-kg * su, 15);
+  w.ub = -(w.ur + w.ug);
+  w.vg = Fixed(-kg * sv, 15);
+  w.vb = Fixed(-kb * sv, 15);
+  w.vr = -(w.vg + w.vb);
+  return w;
+}
+
+void BgraToYuv420Baseline(const uint8_t* rows, int stride, int width, int height,
+                          const YuvWeights& w, const YuvPlanes& out) {
+  ConvertRows(rows, stride, width, height, w, out);
+}
+
+void BgraToYuv420(const uint8_t* rows, int stride, int width, int height, const YuvWeights& w,
+                  const YuvPlanes& out) {
+  if (HasAvx2())
+    BgraToYuv420Avx2(rows, stride, width, height, w, out);
+  else
+    ConvertRows(rows, stride, width, height, w, out);
+}
+
+}  // namespace vl::mediaio
