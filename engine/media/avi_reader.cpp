@@ -7,6 +7,7 @@
 
 #include "engine/core/runlog.h"
 #include "engine/media/avi_state.h"
+#include "engine/media/bitmap_file.h"
 #include "engine/platform/numbers.h"
 
 namespace vl {
@@ -48,15 +49,7 @@ bool ReadVideoHeader(AviRecord* rec, AviState* st, const mediaio::VideoStreamInf
   if (frames <= 0 || frames > int64_t(UINT32_MAX)) return false;
   LogMessage(VL_LOG_TRACE, "AVI Video Codec: '%s'", v.fourcc.c_str());
   rec->length = float(TicksToSeconds(st->videoScale, frames, st->videoRate));
-  VlBitmapInfoHeader& h = rec->frameHeader;
-  h = VlBitmapInfoHeader{};
-  h.size = 40;
-  h.width = v.width;
-  h.height = v.height;
-  h.planes = 1;
-  h.bitCount = 24;
-  h.compression = 0;
-  h.sizeImage = uint32_t(v.width) * uint32_t(v.height) * 3;
+  rec->frameHeader = PackedFrameHeader(uint32_t(v.width), uint32_t(v.height), 24);
   rec->frameCount = uint32_t(frames);
   rec->fps = float(double(st->videoRate) / double(st->videoScale));
   LogMessage(VL_LOG_TRACE, "X: %d, Y: %d, Rate: %d, Scale: %d, Length: %d, FPS: %f", v.width,

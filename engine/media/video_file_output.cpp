@@ -1,22 +1,11 @@
 // Writing an output file through the AVI writer or a backend writer.
 #include "engine/core/runlog.h"
 #include "engine/media/backend_loader.h"
+#include "engine/media/bitmap_file.h"
 #include "engine/media/video_file.h"
 
 namespace vl {
 namespace {
-
-// The frame format every writer is handed: 32-bit uncompressed.
-void FillOutputHeader(VlBitmapInfoHeader* h, uint32_t width, uint32_t height) {
-  *h = VlBitmapInfoHeader{};
-  h->size = 40;
-  h->width = int32_t(width);
-  h->height = int32_t(height);
-  h->planes = 1;
-  h->bitCount = 32;
-  h->compression = 0;
-  h->sizeImage = width * height * 4;
-}
 
 // What every backend output record takes from the handle before Create.
 template <typename Record>
@@ -24,7 +13,8 @@ void PrepareBackendRecord(VideoFile* vf, Record* rec) {
   rec->frame = vf->frame;
   rec->outVideoKbps = vf->outVideoKbps;
   rec->outAudioKbps = vf->outAudioKbps;
-  FillOutputHeader(&rec->frameHeader, vf->width, vf->height);
+  // Every writer is handed 32-bit uncompressed frames.
+  rec->frameHeader = PackedFrameHeader(vf->width, vf->height, 32);
   vf->frameFormat = &rec->frameHeader;
   rec->outFps = vf->outFps;
   rec->outAudioChunkRate = vf->outAudioChunkRate;
@@ -39,7 +29,7 @@ int CreateWriter(int kind, const char* path, VideoFile* vf) {
       vf->handler = kHandlerAvi;
       AviRecord& avi = vf->avi;
       avi.frame = vf->frame;
-      FillOutputHeader(&avi.frameHeader, vf->width, vf->height);
+      avi.frameHeader = PackedFrameHeader(vf->width, vf->height, 32);
       vf->frameFormat = &avi.frameHeader;
       avi.fps = vf->outFps;
       avi.chunkRate = vf->outAudioChunkRate;

@@ -12,6 +12,7 @@
 
 #include "engine/core/engine_stages.h"
 #include "engine/core/runlog.h"
+#include "engine/media/bitmap_file.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/cpu.h"
 #include "engine/platform/numbers.h"
@@ -183,14 +184,7 @@ int SetupRenderCore(int audioFormat, uint32_t sampleRate, bool toFile) {
     LogMessage(VL_LOG_ERROR, "Unable to allocate %zu bytes for video render buffer!", frameBytes);
     return -1;
   }
-  VlBitmapInfoHeader& h = g_core.frameHeader;
-  h = VlBitmapInfoHeader{};
-  h.size = 40;
-  h.width = rs.width;
-  h.height = rs.height;
-  h.planes = 1;
-  h.bitCount = 32;
-  h.sizeImage = uint32_t(frameBytes);
+  g_core.frameHeader = PackedFrameHeader(uint32_t(rs.width), uint32_t(rs.height), 32);
 
   g_core.audioFormat = OutputAudioFormat(audioFormat, sampleRate);
   g_core.chunkSeconds = 1.0 / AudioChunkRate(toFile, rs.fps);
