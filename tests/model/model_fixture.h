@@ -9,6 +9,25 @@
 #include "engine/api/velmora.h"
 #include "engine/core/model_tables.h"
 
+namespace modeltest {
+
+// Adds an event at time (unless there is one) and an action named name of
+// type for source; returns the (event, action) pair through the out
+// parameters.
+inline void AddAction(const char* time, const char* name, int source, int type, int* event,
+                      int* action) {
+  if (GetEventIndex(time) < 0) {
+    ASSERT_EQ(AddEvent(time), 0);
+  }
+  *event = GetEventIndex(time);
+  ASSERT_EQ(AddEventAction(*event, name), 0);
+  *action = GetEventActionIndex(*event, name);
+  ASSERT_EQ(SetEventActionSourceID(*event, *action, source), 0);
+  ASSERT_EQ(SetEventActionType(*event, *action, type), 0);
+}
+
+}  // namespace modeltest
+
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override { vl::NewModel(); }
@@ -19,17 +38,8 @@ class ModelTest : public ::testing::Test {
       ASSERT_EQ(AddSource(("S" + std::to_string(i)).c_str()), 0);
   }
 
-  // Adds an event at time and an action named name for source; returns
-  // the (event, action) pair through the out parameters.
   static void AddAction(const char* time, const char* name, int source, int type, int* event,
                         int* action) {
-    if (GetEventIndex(time) < 0) {
-      ASSERT_EQ(AddEvent(time), 0);
-    }
-    *event = GetEventIndex(time);
-    ASSERT_EQ(AddEventAction(*event, name), 0);
-    *action = GetEventActionIndex(*event, name);
-    ASSERT_EQ(SetEventActionSourceID(*event, *action, source), 0);
-    ASSERT_EQ(SetEventActionType(*event, *action, type), 0);
+    modeltest::AddAction(time, name, source, type, event, action);
   }
 };

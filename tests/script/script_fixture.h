@@ -20,6 +20,7 @@
 #include "engine/script/script_builder.h"
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
+#include "tests/model/model_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace scripttest {
@@ -111,17 +112,9 @@ class ScriptTest : public ::testing::Test {
     return index;
   }
 
-  // Adds an action of type for source at time; returns (event, action).
   static void AddAction(const char* time, const char* name, int source, int type, int* event,
                         int* action) {
-    if (GetEventIndex(time) < 0) {
-      ASSERT_EQ(AddEvent(time), 0);
-    }
-    *event = GetEventIndex(time);
-    ASSERT_EQ(AddEventAction(*event, name), 0);
-    *action = GetEventActionIndex(*event, name);
-    ASSERT_EQ(SetEventActionSourceID(*event, *action, source), 0);
-    ASSERT_EQ(SetEventActionType(*event, *action, type), 0);
+    modeltest::AddAction(time, name, source, type, event, action);
   }
 
   // Writes text as the script file and opens it.
