@@ -12,21 +12,18 @@ runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target vl_avi_encode_bench >/dev/null
+# shellcheck source=../mediaio/side_by_side.sh
+source "$root/bench/mediaio/side_by_side.sh"
+build_release_target vl_avi_encode_bench
 
-# 30 distinct frames; both sides cycle through them ten times.
 raw=$work/frames.bgra
-ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=30 \
-  -frames:v 30 -vf vflip -pix_fmt bgra -f rawvideo "$raw"
+make_raw_frames "$raw"
 
 bitrate=$((786432 * 8))
 ours=("$build/bin/vl_avi_encode_bench" "$raw" 1920 1080 300 "$work/ours.avi")
 theirs=(ffmpeg -nostdin -loglevel error -y -stream_loop 9 -f rawvideo -pix_fmt bgra
         -s 1920x1080 -r 30 -i "$raw" -vf vflip -c:v mpeg4 -vtag XVID -g 30 -bf 0 -b:v "$bitrate"
         -threads "$threads" "$work/theirs.avi")
-# shellcheck source=../mediaio/side_by_side.sh
-source "$root/bench/mediaio/side_by_side.sh"
 compare_alternately "$runs" \
   "encode 300 frames 1080p BGRA to MPEG-4 AVI (default preset), $threads encoder threads" \
   ours theirs "$work"
