@@ -45,19 +45,13 @@ inline int IndexOf(const uint8_t* bgr) {
 inline std::string MakeIndexedAvi(const std::string& name, int seconds, int fps, bool audio) {
   using namespace vl::mediaio;
   const std::string path = vltest::TestDir() + "/" + name;
-  WriterSettings s;
-  s.format = "avi";
-  s.video.codec = "mpeg4";
-  s.video.codecTag = "XVID";
+  // mediaio's coded-AVI settings (MPEG-4 "XVID" at quantiser 2, 16-bit
+  // stereo PCM) at this file's size, rate and sound.
+  WriterSettings s = vltest::media::CodedAviSettings(audio);
   s.video.width = kW;
   s.video.height = kH;
   s.video.frameRate = {fps, 1};
-  s.video.quantizer = 2;
   s.video.keyFrameInterval = fps;
-  s.hasAudio = audio;
-  s.audio.codec = "pcm_s16le";
-  s.audio.channels = 2;
-  s.audio.bits = 16;
   s.audio.sampleRate = 44100;
   Status st;
   auto writer = Writer::Create(path, s, &st);
