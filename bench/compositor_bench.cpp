@@ -30,23 +30,10 @@ struct Picture {
 };
 
 vl::CopyVideoJob MakeJob(const Picture& src, Picture& dst) {
-  vl::CopyVideoJob job;
-  std::memset(&job, 0, sizeof job);
+  vl::CopyVideoJob job = vl::WholePictureJob(src.bytes.data(), src.width, src.height,
+                                             uint32_t(src.bpp), dst.bytes.data(), dst.width,
+                                             dst.height, 4);
   job.State = vl::kJobRecomputeOnce;
-  job.SrcBits = src.bytes.data();
-  job.SrcBytesPerPixel = uint32_t(src.bpp);
-  job.SrcWidth = src.width;
-  job.SrcHeight = src.height;
-  job.CropX2 = uint32_t(src.width - 1);
-  job.CropY2 = uint32_t(src.height - 1);
-  job.Color = job.Brightness = job.Contrast = job.Sharpness = 100;
-  job.ColorChans = 7;
-  job.DstBits = dst.bytes.data();
-  job.DstBytesPerPixel = 4;
-  job.DstWidth = dst.width;
-  job.DstHeight = dst.height;
-  job.DstX2 = uint32_t(dst.width - 1);
-  job.DstY2 = uint32_t(dst.height - 1);
   return job;
 }
 

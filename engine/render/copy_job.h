@@ -80,4 +80,29 @@ struct CopyVideoJob {
   uint32_t SliceSrcEnd[kMaxSlices];
 };
 
+// A job that copies all of a source picture into all of a destination at
+// neutral settings: no crop, colour, brightness, contrast and sharpness at
+// 100 %, every channel, geometry recomputed on every call. Callers change
+// what they need afterwards.
+inline CopyVideoJob WholePictureJob(const uint8_t* src, int32_t srcWidth, int32_t srcHeight,
+                                    uint32_t srcBytesPerPixel, uint8_t* dst, int32_t dstWidth,
+                                    int32_t dstHeight, uint32_t dstBytesPerPixel) {
+  CopyVideoJob job{};
+  job.SrcBits = src;
+  job.SrcBytesPerPixel = srcBytesPerPixel;
+  job.SrcWidth = srcWidth;
+  job.SrcHeight = srcHeight;
+  job.CropX2 = uint32_t(srcWidth - 1);
+  job.CropY2 = uint32_t(srcHeight - 1);
+  job.Color = job.Brightness = job.Contrast = job.Sharpness = 100;
+  job.ColorChans = 7;
+  job.DstBits = dst;
+  job.DstBytesPerPixel = dstBytesPerPixel;
+  job.DstWidth = dstWidth;
+  job.DstHeight = dstHeight;
+  job.DstX2 = uint32_t(dstWidth - 1);
+  job.DstY2 = uint32_t(dstHeight - 1);
+  return job;
+}
+
 }  // namespace vl

@@ -156,24 +156,10 @@ void PreviewAttachRender(const uint8_t* renderBuffer, int width, int height) {
   a.scale = a.exists && (a.width != width || a.height != height);
   if (a.scale) {
     // Nearest-pixel scaling, centred with the aspect ratio kept.
-    CopyVideoJob& j = a.scaling;
-    j = CopyVideoJob{};
-    j.State = kJobRecomputeOnce;
-    j.KeepRatio = 1;
-    j.SrcBits = renderBuffer;
-    j.SrcBytesPerPixel = 4;
-    j.SrcWidth = width;
-    j.SrcHeight = height;
-    j.CropX2 = uint32_t(width - 1);
-    j.CropY2 = uint32_t(height - 1);
-    j.DstBits = a.bitmap.data();
-    j.DstBytesPerPixel = 4;
-    j.DstWidth = a.width;
-    j.DstHeight = a.height;
-    j.DstX2 = uint32_t(a.width - 1);
-    j.DstY2 = uint32_t(a.height - 1);
-    j.Color = j.Brightness = j.Contrast = j.Sharpness = 100;
-    j.ColorChans = 7;
+    a.scaling = WholePictureJob(renderBuffer, width, height, 4, a.bitmap.data(), a.width,
+                                a.height, 4);
+    a.scaling.State = kJobRecomputeOnce;
+    a.scaling.KeepRatio = 1;
   }
 }
 
