@@ -1,5 +1,6 @@
 #include "cli/render_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -24,22 +25,21 @@ RenderOutcome Failed(std::string message) {
 }
 
 // The AVI writer's encoder and data rate as asked; "" when it took them.
+// (The encoder name was checked against the writer's list already.)
 std::string ApplyAviCompression(const RenderSettings& s) {
   if (s.format != kFormatAvi || (s.codec.empty() && s.videoKbps <= 0)) return {};
   VlAviCompression options{};
   GetAviCompression(&options);
   if (!s.codec.empty()) {
-    if (s.codec.size() >= sizeof options.encoder)
-      return "unknown encoder '" + s.codec + "' (see --list-encoders)";
     std::memset(options.encoder, 0, sizeof options.encoder);
-    std::memcpy(options.encoder, s.codec.data(), s.codec.size());
+    std::memcpy(options.encoder, s.codec.data(),
+                std::min(s.codec.size(), sizeof options.encoder - 1));
     std::memset(options.fourcc, 0, sizeof options.fourcc);  // the encoder's own code
   }
   if (s.videoKbps > 0) options.bytesPerSecond = uint32_t(s.videoKbps) * 1000u / 8u;
   if (SetAviCompression(&options) != 0)
-    return s.codec.empty() ? "the AVI writer refused a video rate of " +
-                                 std::to_string(s.videoKbps) + " kbit/s"
-                           : "unknown encoder '" + s.codec + "' (see --list-encoders)";
+    return "the AVI writer refused encoder '" + std::string(options.encoder) + "' at " +
+           std::to_string(options.bytesPerSecond / 125u) + " kbit/s";
   return {};
 }
 
