@@ -219,6 +219,9 @@ class Writer {
   // cannot take are refused here with a message naming them.
   static std::unique_ptr<Writer> Create(const std::string& path, const WriterSettings& settings,
                                         Status* status);
+  // What Create would answer about the settings (container, encoders,
+  // sizes, rates), without making a file.
+  static Status CheckSettings(const WriterSettings& settings);
   ~Writer();  // finishes the file if finish() was not called
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;

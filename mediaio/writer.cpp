@@ -132,24 +132,50 @@ Writer::~Writer() {
   if (state_ && !state_->finished) finish();
 }
 
+namespace {
+
+// What Create and CheckSettings share: the settings checked, the muxer made
+// and the encoders opened, all before any file exists.
+Status PrepareEncoders(Writer::State& state, const WriterSettings& settings) {
+  InstallLogRouting();
+  std::string joined;
+  Status status = CheckFormatList({settings.format}, &joined);
+  if (status.ok() && !IsWritableFormat(settings.format)) {
+    status = Failure(Code::kRefused,
+                     "container format '" + settings.format + "' is not allowed for writing");
+  }
+  if (status.ok() && !settings.hasVideo && !settings.hasAudio) {
+    status = Failure(Code::kInvalidArgument, "nothing to write: no video and no audio");
+  }
+  if (!status.ok()) return status;
+  if (!state.packet) return Failure(Code::kNoMemory, "out of memory creating the writer");
+  int err = avformat_alloc_output_context2(&state.oc, nullptr, settings.format.c_str(), nullptr);
+  if (err < 0 || !state.oc) {
+    return AvFailure(Code::kUnsupported,
+                     "container format '" + settings.format + "' is not available", err);
+  }
+  state.oc->interrupt_callback.callback = &StopSignal::Callback;
+  state.oc->interrupt_callback.opaque = &state.stop;
+  if (settings.hasVideo) status = state.setupVideo(settings.video);
+  if (status.ok() && settings.hasAudio) status = state.setupAudio(settings.audio);
+  return status;
+}
+
+}  // namespace
+
+Status Writer::CheckSettings(const WriterSettings& settings) {
+  State state;
+  return PrepareEncoders(state, settings);
+}
+
 std::unique_ptr<Writer> Writer::Create(const std::string& path, const WriterSettings& settings,
                                        Status* status) {
   Status ignored;
   if (!status) status = &ignored;
-  InstallLogRouting();
-  std::string joined;
-  *status = CheckFormatList({settings.format}, &joined);
-  if (status->ok() && !IsWritableFormat(settings.format)) {
-    *status = Failure(Code::kRefused,
-                      "container format '" + settings.format + "' is not allowed for writing");
-  }
-  if (status->ok() && !settings.hasVideo && !settings.hasAudio) {
-    *status = Failure(Code::kInvalidArgument, "nothing to write: no video and no audio");
-  }
-  if (status->ok() && (path.empty() || path.find('\0') != std::string::npos)) {
+  if (path.empty() || path.find('\0') != std::string::npos) {
     *status = Failure(Code::kInvalidArgument, "invalid file name");
+    return nullptr;
   }
-  if (!status->ok()) return nullptr;
   // Writing into a device, pipe or folder is refused: a pipe without a reader
   // would block for ever, and a device is never the video file meant.
   struct stat st {};
@@ -160,27 +186,14 @@ std::unique_ptr<Writer> Writer::Create(const std::string& path, const WriterSett
 
   auto state = std::make_unique<State>();
   state->path = path;
-  if (!state->packet) {
-    *status = Failure(Code::kNoMemory, "out of memory creating '" + path + "'");
-    return nullptr;
-  }
-  int err = avformat_alloc_output_context2(&state->oc, nullptr, settings.format.c_str(), nullptr);
-  if (err < 0 || !state->oc) {
-    *status = AvFailure(Code::kUnsupported,
-                        "container format '" + settings.format + "' is not available", err);
-    return nullptr;
-  }
-  state->oc->interrupt_callback.callback = &StopSignal::Callback;
-  state->oc->interrupt_callback.opaque = &state->stop;
   // Encoders first, so that what they cannot take is refused before a file exists.
-  if (settings.hasVideo) *status = state->setupVideo(settings.video);
-  if (status->ok() && settings.hasAudio) *status = state->setupAudio(settings.audio);
+  *status = PrepareEncoders(*state, settings);
   if (!status->ok()) return nullptr;
 
   AVDictionary* raw = nullptr;
   av_dict_set(&raw, "protocol_whitelist", "file", 0);
   const std::string url = "file:" + path;
-  err = avio_open2(&state->oc->pb, url.c_str(), AVIO_FLAG_WRITE, &state->oc->interrupt_callback,
+  int err = avio_open2(&state->oc->pb, url.c_str(), AVIO_FLAG_WRITE, &state->oc->interrupt_callback,
                    &raw);
   av_dict_free(&raw);
   if (err < 0) {

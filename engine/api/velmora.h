@@ -427,8 +427,12 @@ VL_API int PlayPreview(const char* startTime, const char* endTime, int width, in
 /* Renders the project to a file (format 0 AVI, 1 Windows Media, 2
  * QuickTime). 0 started; -1 a render is running; -2 the script could not
  * be built; -3 no path or one of 1,024 characters or more; -4 unusable
- * settings; -5 the path is one of the project's source files; -100 not
- * initialised. */
+ * settings, among them a size or frame rate the output's encoder cannot
+ * take (asked before anything is made); -5 the path is one of the
+ * project's source files; -100 not initialised. The render covers the
+ * project up to, not including, its end: the frame at an EndVideo or at
+ * the end of the last clip is not rendered, and the sound ends where the
+ * pictures do. */
 VL_API int CreateVideo(const char* path, int format, int videoKbps, int audioKbps, int width,
                        int height, int quality, float fps, int audioFormat, int sampleRate,
                        float overscan);
@@ -446,7 +450,8 @@ VL_API int IsPreviewPlaying(void);
 VL_API int GetPreviewTime(void);
 VL_API int SetPreviewVolume(int volume);
 /* The result of the last finished render (0 normal; 2, 3, 4, 6, 7, 8, 11,
- * 99 its failures) in *result and how many renders have finished in
+ * 99 its failures; 11 also when the output file could not be finished,
+ * its index or trailer not written) in *result and how many renders have finished in
  * *sequence (either may be null). Returns 0. */
 VL_API int GetLastRenderResult(int* result, int* sequence);
 /* Frames shown and dropped by the last render: for a preview, frames

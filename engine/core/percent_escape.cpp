@@ -12,6 +12,20 @@ int HexValue(char c) {
 
 }  // namespace
 
+std::string EscapeTextValue(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const bool edgeBlank = c == ' ' && (first == std::string_view::npos || i < first || i > last);
+    const bool keep = c >= 0x20 && c != 0x7F && c != '%' && !edgeBlank;
+    AppendPercentEscaped(out, text.substr(i, 1), [keep](unsigned char) { return keep; });
+  }
+  return out;
+}
+
 std::string PercentUnescape(std::string_view text, size_t limit) {
   std::string out;
   for (size_t i = 0; i < text.size() && out.size() < limit; ++i) {

@@ -28,6 +28,12 @@ void AppendPercentEscaped(std::string& out, std::string_view text, Keep keep) {
   }
 }
 
+// A text value of a line-oriented file (a file name, a title): printable
+// bytes stay so the line stays readable; control characters, DEL, '%' and
+// blanks at either end (which a reader trims) are escaped, so that the value
+// reads back exactly with PercentUnescape.
+std::string EscapeTextValue(std::string_view text);
+
 // Turns "%" and two hexadecimal digits into that byte, unless the code is
 // 0 (a "%00" stays as it is); copies everything else. Writes at most
 // `limit` bytes.

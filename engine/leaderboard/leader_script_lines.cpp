@@ -4,6 +4,7 @@
 
 #include "engine/core/model_names.h"
 #include "engine/core/number_readers.h"
+#include "engine/core/percent_escape.h"
 #include "engine/platform/ascii.h"
 
 namespace vl {
@@ -29,9 +30,9 @@ int SetRowOption(LeaderOptions& o, std::string_view key, std::string_view value)
   } else if (AsciiEqualsNoCase(field, "NumColor")) {
     o.NumColor[row] = uint32_t(ParseInteger(value));
   } else if (AsciiEqualsNoCase(field, "Num")) {
-    StoreFieldText(o.Num[row], value);
+    StoreFieldText(o.Num[row], PercentUnescape(value, sizeof o.Num[row]));
   } else if (AsciiEqualsNoCase(field, "Name")) {
-    StoreFieldText(o.Name[row], value);
+    StoreFieldText(o.Name[row], PercentUnescape(value, sizeof o.Name[row]));
   } else if (AsciiEqualsNoCase(field, "IconOpt")) {
     o.IconOpt[row] = uint8_t(ParseInteger(value));
   }
@@ -52,8 +53,8 @@ void LeaderWriteLines(const char* escapedName, TextSink& sink, const LeaderOptio
   sink.format("Source[%s].Leader.UpArrowColor = %06Xh\n", n, o.UpArrowColor);
   sink.format("Source[%s].Leader.UpArrowOpt = %d\n", n, int(o.UpArrowOpt));
   for (int r = 0; r < LeaderRowsInUse(o); ++r) {
-    std::string num(FieldText(o.Num[r]));
-    std::string name(FieldText(o.Name[r]));
+    const std::string num = EscapeTextValue(FieldText(o.Num[r]));
+    const std::string name = EscapeTextValue(FieldText(o.Name[r]));
     sink.format("Source[%s].Leader.Pos[%02d].CarColor = %06Xh\n", n, r, o.CarColor[r]);
     sink.format("Source[%s].Leader.Pos[%02d].NumColor = %06Xh\n", n, r, o.NumColor[r]);
     sink.format("Source[%s].Leader.Pos[%02d].Num = %s\n", n, r, num.c_str());

@@ -62,6 +62,17 @@ int AviPutAudio(AviRecord* rec, int chunk);
 int AviClose(AviRecord* rec);
 const char* AviErrorName(int code);
 
+// The writer settings of an AVI output: 0; -3 frame size or rate that
+// cannot be stored; -4 compression options the encoder cannot take (*why
+// says which); -8 a sound format that cannot be written.
+int AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
+                      const VlWaveFormat& audio, mediaio::WriterSettings* settings,
+                      const char** why);
+// Whether an AVI output of that shape can be written, asked of the encoders
+// before any file exists: 0, or the code above with *why set.
+int AviCheckOutput(int width, int height, float fps, float chunkRate, const VlWaveFormat& audio,
+                   std::string* why);
+
 // Stores the output file's video rate as asked for (the muxer reduces it).
 void StoreThousandths(const std::string& path, const mediaio::Rational& rate);
 

@@ -1,5 +1,6 @@
 // Writing AVI files through mediaio: one video stream compressed as the
 // compression options say, and one uncompressed PCM audio stream.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/runlog.h"
 #include "engine/media/avi_compression.h"
+#include "engine/media/bitmap_file.h"
 #include "engine/media/avi_state.h"
 
 namespace vl {
@@ -54,6 +56,48 @@ void StoreThousandths(const std::string& path, const mediaio::Rational& rate) {
   std::fclose(f);
 }
 
+int AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
+                      const VlWaveFormat& audio, mediaio::WriterSettings* settings,
+                      const char** why) {
+  settings->format = "avi";
+  mediaio::VideoEncoderSettings& v = settings->video;
+  v.width = h.width;
+  v.height = h.height < 0 ? -h.height : h.height;
+  v.inputLayout = mediaio::PixelLayout::kBGRA;
+  v.inputOrder = h.height < 0 ? mediaio::RowOrder::kTopDown : mediaio::RowOrder::kBottomUp;
+  if (h.bitCount != 32 || h.width <= 0 || h.height == 0 || !OutputFrameRate(fps, &v.frameRate))
+    return -3;
+  if (!ApplyAviCompression(CurrentAviCompression(), fps, &v, why)) return -4;
+  if (chunkRate > 0) {
+    if (!UsablePcm(audio)) return -8;
+    settings->hasAudio = true;
+    settings->audio.codec = audio.bitsPerSample == 8 ? "pcm_u8" : "pcm_s16le";
+    settings->audio.channels = audio.channels;
+    settings->audio.bits = audio.bitsPerSample;
+    settings->audio.sampleRate = int(audio.samplesPerSec);
+  }
+  return 0;
+}
+
+int AviCheckOutput(int width, int height, float fps, float chunkRate, const VlWaveFormat& audio,
+                   std::string* why) {
+  mediaio::WriterSettings settings;
+  const char* reason = "";
+  const VlBitmapInfoHeader h = PackedFrameHeader(uint32_t(std::max(width, 0)),
+                                                 uint32_t(std::max(height, 0)), 32);
+  const int code = AviOutputSettings(h, fps, chunkRate, audio, &settings, &reason);
+  if (code != 0) {
+    *why = code == -3 ? "the frame size or frame rate cannot be stored"
+           : code == -4 ? reason
+                        : "the sound format cannot be written";
+    return code;
+  }
+  const mediaio::Status status = mediaio::Writer::CheckSettings(settings);
+  if (status.ok()) return 0;
+  *why = status.message;
+  return -4;
+}
+
 // The compression options record takes the place of asking the user, so
 // nothing is cancelled here; -99 stays in the contract for a front end that
 // asks before it renders.
@@ -68,43 +112,28 @@ int AviCreate(AviRecord* rec, const char* path) {
   AviState* st = StateOf(rec);
   const VlBitmapInfoHeader& h = rec->frameHeader;
   mediaio::WriterSettings settings;
-  settings.format = "avi";
-  mediaio::VideoEncoderSettings& v = settings.video;
-  st->width = h.width;
-  st->height = h.height < 0 ? -h.height : h.height;
-  v.width = st->width;
-  v.height = st->height;
-  v.inputLayout = mediaio::PixelLayout::kBGRA;
-  v.inputOrder = h.height < 0 ? mediaio::RowOrder::kTopDown : mediaio::RowOrder::kBottomUp;
-  if (h.bitCount != 32 || h.width <= 0 || h.height == 0 || !OutputFrameRate(rec->fps, &v.frameRate)) {
-    LogMessage(VL_LOG_ERROR, "Could not create video stream for output AVI file. Error code: %d",
-               kAviErrBadFormat);
-    return FailCreate(rec, -3);
-  }
   const char* why = "";
-  if (!ApplyAviCompression(CurrentAviCompression(), rec->fps, &v, &why)) {
-    LogMessage(VL_LOG_ERROR,
-               "Could not make a compressed video stream for output AVI file. Error code: %d\n\n%s",
-               kAviErrBadFormat, why);
-    return FailCreate(rec, -4);
-  }
-
-  st->frameRate = v.frameRate;
-  st->writePosition = 0;
-  if (rec->chunkRate > 0) {
-    const VlWaveFormat& f = rec->audioFormat;
-    if (!UsablePcm(f)) {
+  switch (AviOutputSettings(h, rec->fps, rec->chunkRate, rec->audioFormat, &settings, &why)) {
+    case 0: break;
+    case -3:
+      LogMessage(VL_LOG_ERROR, "Could not create video stream for output AVI file. Error code: %d",
+                 kAviErrBadFormat);
+      return FailCreate(rec, -3);
+    case -4:
+      LogMessage(VL_LOG_ERROR,
+                 "Could not make a compressed video stream for output AVI file. Error code: %d\n\n%s",
+                 kAviErrBadFormat, why);
+      return FailCreate(rec, -4);
+    default:
       LogMessage(VL_LOG_ERROR, "Audio conversion failed to start for output AVI file. Error code: %d",
                  -2);
       return FailCreate(rec, -8);
-    }
-    st->outBlockAlign = f.blockAlign;
-    settings.hasAudio = true;
-    settings.audio.codec = f.bitsPerSample == 8 ? "pcm_u8" : "pcm_s16le";
-    settings.audio.channels = f.channels;
-    settings.audio.bits = f.bitsPerSample;
-    settings.audio.sampleRate = int(f.samplesPerSec);
   }
+  st->width = settings.video.width;
+  st->height = settings.video.height;
+  st->frameRate = settings.video.frameRate;
+  st->writePosition = 0;
+  st->outBlockAlign = settings.hasAudio ? rec->audioFormat.blockAlign : 0;
 
   mediaio::Status status;
   st->writer = mediaio::Writer::Create(path, settings, &status);

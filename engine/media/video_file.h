@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "backends/contract/vl_backend.h"
@@ -98,6 +99,11 @@ int VideoFileGetAudio(VideoFile* vf, float start, float duration);
 enum OutputKind : int { kOutputAvi = 0, kOutputWindowsMedia = 1, kOutputQuickTime = 2 };
 
 int VideoFileCreate(int kind, const char* path, VideoFile* vf);
+// Whether an output of that kind and shape can be written, asked before a
+// render starts so that it is not refused frames later: 0, or negative with
+// *why set. The backend kinds answer at their create.
+int VideoFileCheckOutput(int kind, int width, int height, float fps, float audioChunkRate,
+                         const VlWaveFormat& audio, std::string* why);
 int VideoFilePutPrepare(VideoFile* vf);
 int VideoFilePutFrame(VideoFile* vf, int frameNumber);
 int VideoFilePutAudioChunk(VideoFile* vf, int chunkNumber);

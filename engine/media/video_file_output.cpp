@@ -1,5 +1,6 @@
 // Writing an output file through the AVI writer or a backend writer.
 #include "engine/core/runlog.h"
+#include "engine/media/avi_state.h"
 #include "engine/media/backend_loader.h"
 #include "engine/media/bitmap_file.h"
 #include "engine/media/video_file.h"
@@ -87,6 +88,12 @@ int VideoFileCreate(int kind, const char* path, VideoFile* vf) {
   }
   vf->open = 1;
   return 0;
+}
+
+int VideoFileCheckOutput(int kind, int width, int height, float fps, float audioChunkRate,
+                         const VlWaveFormat& audio, std::string* why) {
+  if (kind != kOutputAvi) return 0;
+  return AviCheckOutput(width, height, fps, audioChunkRate, audio, why);
 }
 
 int VideoFilePutPrepare(VideoFile* vf) {

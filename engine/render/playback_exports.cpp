@@ -10,10 +10,12 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/runlog.h"
 #include "engine/core/time_strings.h"
+#include "engine/media/video_file.h"
 #include "engine/platform/numbers.h"
 #include "engine/render/preview_area.h"
 #include "engine/render/render_loop.h"
 #include "engine/render/render_thread.h"
+#include "engine/render/audio_chunks.h"
 #include "engine/render/audio_output.h"
 #include "engine/script/script_builder.h"
 
@@ -131,6 +133,15 @@ VL_API int CreateVideoRange(const char* path, const char* startTime, const char*
   RenderSettings settings =
       SettingsFrom(width, height, quality, fps, audioFormat, sampleRate, overscan);
   if (!CheckSettings(settings, sampleRate)) return -4;
+  // What the encoder cannot take is refused now, not after the render started.
+  std::string why;
+  const VlWaveFormat audio = OutputAudioFormat(audioFormat, settings.sampleRate);
+  if (VideoFileCheckOutput(format, width, height, fps, audioFormat != 0 ? 1.0f : 0.0f, audio,
+                           &why) != 0) {
+    LogMessage(VL_LOG_ERROR, "The output cannot be written at %dx%d pixels and %.3f frames per second:\n%s",
+               width, height, double(fps), why.c_str());
+    return -4;
+  }
   if (IsProjectSource(path)) {
     LogMessage(VL_LOG_ERROR,
                "The output file is one of the project's source files:\n'%s'\n"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -75,6 +76,40 @@ uint32_t Pct(float p, int64_t n) {
 }
 
 double Hundredths(double t) { return double(RoundHalfEven64(t * 100)) * 0.01; }
+
+// A source's range ends before its end time: the time is there once it lies
+// within half a float step below it (the end was stored as a float).
+bool ReachedRangeEnd(double sourceTime, float rangeEnd) {
+  const double halfStep =
+      (double(std::nextafter(rangeEnd, std::numeric_limits<float>::infinity())) - rangeEnd) / 2;
+  return sourceTime >= double(rangeEnd) - halfStep;
+}
+
+// A file render writes each audio chunk one chunk late. It learns where it
+// ends (its last source used up, an EndVideo) only at the first frame past
+// its end, and the chunk then in hand must be cut there so that sound and
+// pictures end together.
+struct HeldAudioChunk {
+  std::vector<uint8_t> bytes;
+  size_t size = 0;
+  int64_t number = -1;  // file chunk number; -1 when none is held
+};
+
+// Writes the held chunk, cut to end at fileEnd seconds of file time
+// (negative: uncut). 0, or the put's code.
+int WriteHeldAudio(VideoFile& out, HeldAudioChunk& held, int index, double chunkSeconds,
+                   double fileEnd) {
+  if (held.number < 0) return 0;
+  size_t size = held.size;
+  if (fileEnd >= 0)
+    size = std::min(size, AudioChunkBytes(held.number, chunkSeconds, out.audioFormat, fileEnd));
+  held.number = -1;
+  if (size == 0) return 0;
+  VideoFilePutPrepare(&out);
+  out.audio = held.bytes.data();
+  out.audioBytes = uint32_t(size);
+  return VideoFilePutAudioChunk(&out, index);
+}
 
 VideoFile* OpenHandle(int index) {
   VideoFile* vf = ScriptFileSlot(index);
@@ -349,9 +384,17 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
   FreeRotationBitmap();
 
   VideoFile out{};
-  ScopeGuard closeOutput([&out] {
-    if (out.held) VideoFileClose(&out);
-  });
+  // A file that cannot be finished (its index and trailer not written) is
+  // as lost as a frame that could not be written.
+  auto closeOutput = [&out, &result] {
+    if (!out.held) return;
+    const int closed = VideoFileClose(&out);
+    if (closed != 0) {
+      LogMessage(VL_LOG_FILE, "VideoFileClose() failed with code %d on the output file", closed);
+      if (result == kRenderOk) result = kRenderFrameWriteFailed;
+    }
+  };
+  ScopeGuard closeOutputOnFailure(closeOutput);
   if (toFile) {
     out.width = uint32_t(rs.width);
     out.height = uint32_t(rs.height);
@@ -379,7 +422,8 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
 
   if (ScriptSourceCount() <= 0) {
     PreviewShowBlack();
-    return finish(kRenderOk);
+    closeOutput();
+    return finish(result);
   }
 
   int passes = 0;
@@ -413,6 +457,8 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
   double jump = toFile ? double(startTime) : 0.0;
   double nextChunk = -1;    // preview: output time of the next chunk
   int64_t fileChunk = 0;    // file render: number of the next chunk
+  HeldAudioChunk heldAudio;
+  if (toFile) heldAudio.bytes.assign(g_core.audio.size(), 0);
   double chunkShift = jump; // file render: output time of file time 0
   int64_t lastFrameNumber = -1;
   int64_t lastShown = -1;
@@ -473,12 +519,8 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
           leave = true;
           break;
         }
-        if (r == 2) {
-          if (first) {
-            leave = true;
-            break;
-          }
-          sh.stop.store(2);  // this frame is the last
+        if (r == 2) {  // EndVideo: the render ends before this frame
+          leave = true;
           break;
         }
         if (r == 3 && nextEvent > t) {
@@ -539,18 +581,21 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
                                           g_core.audio.data(), bytes, s->volume, s->audioOpts));
         }
         if (toFile) {
-          out.audio = g_core.audio.data();
-          out.audioBytes = uint32_t(bytes);
-          code = VideoFilePutAudioChunk(&out, chunkCounter);
-          if (code != 0) {
-            LogMessage(VL_LOG_FILE,
-                       "VideoFilePutAudioChunk() failed with code %d on chunk %d\n"
-                       "RenderBytesToSet: %zu  RenderAudioChunkUsed: %zu",
-                       code, chunkCounter, bytes, used);
-            result = kRenderAudioWriteFailed;
-            break;
+          if (heldAudio.number >= 0) {
+            code = WriteHeldAudio(out, heldAudio, chunkCounter, g_core.chunkSeconds, -1);
+            if (code != 0) {
+              LogMessage(VL_LOG_FILE,
+                         "VideoFilePutAudioChunk() failed with code %d on chunk %d\n"
+                         "RenderBytesToSet: %zu  RenderAudioChunkUsed: %zu",
+                         code, chunkCounter, bytes, used);
+              result = kRenderAudioWriteFailed;
+              break;
+            }
+            ++chunkCounter;
           }
-          ++chunkCounter;
+          std::memcpy(heldAudio.bytes.data(), g_core.audio.data(), bytes);
+          heldAudio.size = bytes;
+          heldAudio.number = fileChunk - 1;
         } else {
           if (used > 0 && g_core.audioOutput && AudioOutRunning())
             AudioOutHandOver(g_core.audio.data(), bytes);
@@ -579,7 +624,7 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
       // neither repeat nor skip source frames.
       double st = std::max(exact - vf->timelineStart + vf->rangeStart, double(vf->rangeStart));
       if (vf->length > 0.001f) {
-        if (st > vf->rangeEnd) {
+        if (ReachedRangeEnd(st, vf->rangeEnd)) {
           st = vf->rangeEnd;
           vf->open = 0;  // finished for the rest of the render
         } else {
@@ -649,6 +694,17 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
     ++frameCounter;
   }
 
+  if (toFile && result == kRenderOk) {
+    // The sound ends where the pictures do.
+    code = WriteHeldAudio(out, heldAudio, chunkCounter, g_core.chunkSeconds,
+                          double(frameCounter) / fps);
+    if (code != 0) {
+      LogMessage(VL_LOG_FILE, "VideoFilePutAudioChunk() failed with code %d on chunk %d", code,
+                 chunkCounter);
+      result = kRenderAudioWriteFailed;
+    }
+  }
+  closeOutput();
   if (!toFile) {
     const RenderFrameCounts counts = LastRenderFrameCounts();
     LogMessage(VL_LOG_FILE, "Preview ended: %d frames shown, %d dropped", counts.shown,

@@ -13,6 +13,7 @@
 #include "engine/core/media_hooks.h"
 #include "engine/core/model_names.h"
 #include "engine/core/model_tables.h"
+#include "engine/core/percent_escape.h"
 #include "engine/core/positions.h"
 #include "engine/core/runlog.h"
 #include "engine/core/time_strings.h"
@@ -90,13 +91,13 @@ class SourceLines {
 
   // Every property of a source in the initialization section.
   void all(const SourceInfo& info, const SourceParams& s, int kind) {
-    sink_.format("Source[%s].FileName = %s\n", n_, std::string(FieldText(info.fileName)).c_str());
+    sink_.format("Source[%s].FileName = %s\n", n_, EscapeTextValue(FieldText(info.fileName)).c_str());
     sink_.format("Source[%s].StartTime = %s\n", n_, FormatTimeString(info.startTime));
     sink_.format("Source[%s].EndTime = %s\n", n_, FormatTimeString(info.endTime));
     sink_.format("Source[%s].OffsetTime = %s\n", n_, FormatTimeString(info.offsetTime));
     placement(s.outputPosition);
     number("KeepRatio", s.keepRatio);
-    sink_.format("Source[%s].Title = %s\n", n_, std::string(FieldText(info.name)).c_str());
+    sink_.format("Source[%s].Title = %s\n", n_, EscapeTextValue(FieldText(info.name)).c_str());
     number("ShowTitle", s.showTitle);
     number("Mirroring", s.mirroring);
     number("AudioOpts", s.audioOpts);
@@ -156,34 +157,6 @@ class SourceLines {
   const char* n_;
 };
 
-bool LeaderTextsClean(const LeaderOptions& leader) {
-  for (int r = 0; r < LeaderRowsInUse(leader); ++r)
-    if (HasControlBytes(FieldText(leader.Num[r])) || HasControlBytes(FieldText(leader.Name[r])))
-      return false;
-  return true;
-}
-
-// Whether every text of source i that the script carries as it is (name,
-// file name, leaderboard texts of the source and of its actions) is free of
-// control characters.
-bool SourceTextsClean(int i) {
-  const ModelTables& model = Model();
-  if (HasControlBytes(FieldText(model.sourceInfo[i].name)) ||
-      HasControlBytes(FieldText(model.sourceInfo[i].fileName)) ||
-      !LeaderTextsClean(model.sourceParams[i].leader))
-    return false;
-  for (int e = 0; e < model.eventCount; ++e) {
-    const EventRecord& event = model.events[e];
-    for (int a = 0; a < ActionsInUse(event); ++a) {
-      const EventAction& action = event.actions[a];
-      if (action.source == i && action.type == kActionChangeSettings &&
-          action.applyFlags[kFlagLeader] && !LeaderTextsClean(action.params.leader))
-        return false;
-    }
-  }
-  return true;
-}
-
 // Which sources go into the script, and the media kind of each file.
 struct SourcePlan {
   std::vector<bool> included;
@@ -198,16 +171,6 @@ SourcePlan PlanSources() {
   plan.kind.assign(size_t(model.sourceCount), kMediaKindUnknown);
   for (int i = 0; i < model.sourceCount; ++i) {
     const SourceInfo& info = model.sourceInfo[i];
-    std::string escaped = EscapeScriptNameText(FieldText(info.name));
-    if (!SourceTextsClean(i)) {
-      LogMessage(VL_LOG_ERROR,
-                 "The media source '%s' is left out of the render: its name, file name or "
-                 "leaderboard texts hold a line break or another control character.",
-                 escaped.c_str());
-      plan.included[size_t(i)] = false;
-      plan.complete = false;
-      continue;
-    }
     std::string file(FieldText(info.fileName));
     if (file.empty()) continue;
     int kind = MediaKindOfFile(file.c_str());

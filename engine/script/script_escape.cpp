@@ -26,10 +26,4 @@ const char* EscapeScriptName(const char* name) {
   return buffer.c_str();
 }
 
-bool HasControlBytes(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20) return true;
-  return false;
-}
-
 }  // namespace vl

@@ -21,8 +21,4 @@ std::string EscapeScriptNameText(std::string_view name);
 // name escapes to "".
 const char* EscapeScriptName(const char* name);
 
-// Whether text holds a byte below 0x20 (CR, LF, tab and the other control
-// characters): such a value would break or add script lines.
-bool HasControlBytes(std::string_view text);
-
 }  // namespace vl

@@ -5,6 +5,7 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/number_readers.h"
+#include "engine/core/percent_escape.h"
 #include "engine/core/runlog.h"
 #include "engine/core/text_utils.h"
 #include "engine/core/time_strings.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr size_t kMaxItemLength = 15;
 constexpr float kNoEndTime = 0.001f;
+// File names and titles are written percent-escaped; none is longer than
+// the model's file name field.
+constexpr size_t kMaxTextValueBytes = 4096;
 
 constexpr std::string_view kLoggerOptPrefix = "LoggerOpt.";
 constexpr std::string_view kLoggerConfPrefix = "LoggerConf.";
@@ -172,7 +176,7 @@ int SetScriptSourceProperty(std::string_view key, std::string_view property,
 
   if (Is(property, "FileName")) {
     if (!s.initializing) return -99;
-    return SetFileName(source, index, value);
+    return SetFileName(source, index, PercentUnescape(value, kMaxTextValueBytes));
   }
   for (const TimeProperty& time : kTimeProperties) {
     if (!Is(property, time.name)) continue;
@@ -189,7 +193,7 @@ int SetScriptSourceProperty(std::string_view key, std::string_view property,
   } else if (Is(property, "RotateAngle")) {
     source.rotateAngle = float(ParseDecimal(value));
   } else if (Is(property, "Title")) {
-    SetTitle(s, source, value);
+    SetTitle(s, source, PercentUnescape(value, kMaxTextValueBytes));
   } else if (StartsWithNoCase(property, kLoggerOptPrefix)) {
     if (LoggerSetOption(property.substr(kLoggerOptPrefix.size()), value, &source.loggerOpt) != 0)
       return -3;

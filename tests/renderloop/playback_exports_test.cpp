@@ -101,12 +101,20 @@ TEST_F(Playback, RefusedStarts) {
       {"no sample rate", CreateVideo(out.c_str(), 0, 1000, 128, 8, 8, 0, 25, 4, 0, 0), -4},
       {"long path", CreateVideo(longPath.c_str(), 0, 1000, 128, 8, 8, 0, 25, 0, 44100, 0), -3},
       {"over a source", CreateVideo(source.c_str(), 0, 1000, 128, 8, 8, 0, 25, 0, 44100, 0), -5},
+      // What the encoder cannot take is refused before the render starts.
+      {"frame rate too small to store",
+       CreateVideo(out.c_str(), 0, 1000, 128, 8, 8, 0, 1e-9f, 0, 44100, 0), -4},
+      {"1x1", CreateVideo(out.c_str(), 0, 1000, 128, 1, 1, 0, 25, 0, 44100, 0), -4},
+      {"3x3", CreateVideo(out.c_str(), 0, 1000, 128, 3, 3, 0, 25, 0, 44100, 0), -4},
+      {"8192 wide for MPEG-4", CreateVideo(out.c_str(), 0, 1000, 128, 8192, 16, 0, 25, 0, 44100, 0),
+       -4},
       {"range ends first",
        CreateVideoRange(out.c_str(), "00:00:02.00", "00:00:01.00", 0, 1000, 128, 8, 8, 0, 25, 0,
                         44100, 0),
        -6},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, c.want) << c.name;
+  EXPECT_NE(access(out.c_str(), F_OK), 0);  // nothing was made
   EXPECT_EQ(IsPreviewPlaying(), 0);
   EXPECT_TRUE(inhibits.empty());
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -92,11 +95,43 @@ TEST_F(RenderTest, EndVideoInTheFirstSegmentRendersNoFrame) {
   EXPECT_EQ(Calls("QT Close").size(), 1u);  // the output was still closed
 }
 
-TEST_F(RenderTest, EndVideoLaterEndsAfterThatFrame) {
+TEST_F(RenderTest, EndVideoLaterEndsBeforeThatFrame) {
   Script("Source[M].FileName = " + mediatest::MovieFile() + "\n@00:00:00.00\n@00:00:00.50\nEndVideo\n");
   Settings(8, 8, 10);
   EXPECT_EQ(RenderToFile(), vl::kRenderOk);
-  EXPECT_EQ(Calls("QT PutFrame").size(), 6u);  // 0.0 .. 0.5
+  EXPECT_EQ(Calls("QT PutFrame").size(), 5u);  // 0.0 .. 0.4
+}
+
+// A whole-project render covers [0, end) like a range render: the frame at
+// a clip's end or at an EndVideo is not rendered, and the sound stops where
+// the pictures do, even inside an audio chunk.
+TEST_F(RenderTest, AWholeProjectEndsAtItsEndFramesAndSoundAlike) {
+  struct Case {
+    const char* name;
+    const char* duration;
+    const char* events;
+    float fps;
+    size_t frames;
+    long samples;  // at 48 kHz
+  } cases[] = {
+      {"10 s clip at 30 fps", "10", "", 30, 300, 480000},
+      {"EndVideo at 2 s at 25 fps", "10", "@00:00:02.00\nEndVideo\n", 25, 50, 96000},
+      {"3.1 s clip at 25 fps: ends inside a chunk", "3.1", "", 25, 78, 149760},
+      {"EndVideo at 2.1 s at 25 fps", "10", "@00:00:02.10\nEndVideo\n", 25, 53, 101760},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mediatest::Control("QT", std::string("width=32 height=24 duration=") + c.duration);
+    Script("Source[M].FileName = " + mediatest::MovieFile() + "\n@00:00:00.00\n" + c.events);
+    Settings(8, 8, c.fps, 4, 48000);
+    ASSERT_EQ(RenderToFile(), vl::kRenderOk);
+    std::vector<double> written = Numbers("QT PutFrame ");
+    ASSERT_EQ(written.size(), c.frames);
+    long total = 0;
+    for (long b : ChunkBytes(Calls("QT PutAudio"))) total += b;
+    EXPECT_EQ(total, c.samples * 4);
+    layer_.clearCalls();
+  }
 }
 
 // The late source appears at its offset and is dropped for good once its
@@ -107,9 +142,9 @@ TEST_F(RenderTest, LateOffsetAndSourcePastItsEnd) {
   Settings(8, 8, 10);
   ASSERT_EQ(RenderToFile(), vl::kRenderOk);
   std::vector<double> asked = Numbers("QT GetFrame ");
-  ASSERT_EQ(asked.size(), 11u);  // output 0.5 .. 1.5
+  ASSERT_EQ(asked.size(), 10u);  // output 0.5 .. 1.4
   for (size_t i = 0; i < asked.size(); ++i) EXPECT_NEAR(asked[i], 0.1 * double(i), 0.006);
-  EXPECT_EQ(Calls("QT PutFrame").size(), 16u);  // 0.0 .. 1.5; at 1.6 the source is past its end
+  EXPECT_EQ(Calls("QT PutFrame").size(), 15u);  // 0.0 .. 1.4; at 1.5 the source is at its end
 }
 
 TEST_F(RenderTest, JumpToNextEventSkipsOutputTime) {
@@ -118,10 +153,10 @@ TEST_F(RenderTest, JumpToNextEventSkipsOutputTime) {
   Settings(8, 8, 10);
   ASSERT_EQ(RenderToFile(), vl::kRenderOk);
   std::vector<double> asked = Numbers("QT GetFrame ");
-  std::vector<double> want = {0.0, 5.1, 5.2, 5.3};
+  std::vector<double> want = {0.0, 5.1, 5.2};  // the EndVideo at 5.3 ends before its frame
   ASSERT_EQ(asked.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(asked[i], want[i], 0.006);
-  EXPECT_EQ(Calls("QT PutFrame").size(), 4u);
+  EXPECT_EQ(Calls("QT PutFrame").size(), 3u);
 }
 
 // Part of a project to a file: the file starts at the range's start and
@@ -337,7 +372,7 @@ TEST_F(RenderTest, TwoSecondsToAviAndBack) {
   EXPECT_EQ(back.handler, vl::kHandlerAvi);
   EXPECT_EQ(back.width, 32u);
   EXPECT_EQ(back.height, 16u);
-  EXPECT_NEAR(back.length, 2.1, 0.051);  // frames at 0.0 .. 2.0
+  EXPECT_NEAR(back.length, 2.0, 0.051);  // frames at 0.0 .. 1.9
   ASSERT_EQ(vl::VideoFileGetFrame(&back, 1.0f), 0);
   ASSERT_NE(back.frame, nullptr);
   const int bpp = back.frameFormat ? back.frameFormat->bitCount / 8 : 3;
@@ -347,6 +382,53 @@ TEST_F(RenderTest, TwoSecondsToAviAndBack) {
   EXPECT_GT(p[2], 200);  // red, after lossy compression
   EXPECT_GT(vl::VideoFileGetAudio(&back, 0.5f, 0.2f), 0);
   vl::VideoFileClose(&back);
+}
+
+// Makes writes past `bytes` fail with EFBIG (instead of killing the
+// process), for as long as it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// Every frame written, but the index and trailer do not fit: the file is
+// broken, and the render says so.
+TEST_F(RenderTest, AnOutputThatCannotBeFinishedFailsTheRender) {
+  std::string red = rendertest::SolidBmp("red.bmp", 16, 16, kRed);
+  Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "@00:00:00.00\n@00:00:01.00\nEndVideo\n");
+  Settings(32, 16, 10);
+  const std::string whole = vltest::TestDir() + "/whole.avi";
+  ASSERT_EQ(vl::RenderLoop(whole.c_str(), vl::kOutputAvi, 0, 356400, 2000, 0, false),
+            vl::kRenderOk);
+  struct stat st {};
+  ASSERT_EQ(stat(whole.c_str(), &st), 0);
+  const std::string cut = vltest::TestDir() + "/cut.avi";
+  int result = 0;
+  {
+    FileSizeLimit limit(rlim_t(st.st_size) - 16);
+    Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "@00:00:00.00\n@00:00:01.00\nEndVideo\n");
+    EXPECT_EQ(vl::RenderLoop(cut.c_str(), vl::kOutputAvi, 0, 356400, 2000, 0, false),
+              vl::kRenderFrameWriteFailed);
+    vl::LastRenderResult(&result, nullptr);
+  }
+  EXPECT_EQ(result, vl::kRenderFrameWriteFailed);
+  EXPECT_EQ(vl::LastRenderFrameCounts().shown, 10);  // the frames went through; the finish did not
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/locale_guard.h"
 #include "engine/core/events.h"
 #include "engine/leaderboard/leader_options.h"
+#include "engine/script/script_escape.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ TEST_F(ScriptTest, MissingFileLeavesTheSourceOutButKeepsItsFileName) {
   EXPECT_EQ(vl::ModelRevision(), revision);
 }
 
-TEST_F(ScriptTest, ControlCharactersNeverReachTheScript) {
+TEST_F(ScriptTest, ControlCharactersAreEscapedNeverLeftOut) {
   Messages messages;
   struct Case {
     std::string name;
@@ -301,7 +302,7 @@ TEST_F(ScriptTest, ControlCharactersNeverReachTheScript) {
       {"Cam\nEndVideo", "/v/a.mp4", ""},
       {"Cam\r", "/v/a.mp4", ""},
       {"Tab\tbed", "/v/a.mp4", ""},
-      {"Cam 2", "/v/a.mp4\n@00:00:01.00\nEndVideo", ""},
+      {"Cam 2", "/v/a\n@00:00:01.00\nEndVideo\n.mp4", ""},
       {"Board", "*LB*", "Smith\nEndVideo"},
   };
   for (const Case& c : cases) {
@@ -315,20 +316,24 @@ TEST_F(ScriptTest, ControlCharactersNeverReachTheScript) {
       std::memcpy(leader.Name[3], c.driver.data(), c.driver.size());
       SetSourceRecord(s, VL_PARAM_LEADER, &leader, sizeof leader);
     }
-    bool complete = true;
+    bool complete = false;
     std::string text = ScriptText(&complete);
-    EXPECT_FALSE(complete) << c.name;
-    EXPECT_TRUE(messages.has("is left out of the render")) << c.name;
-    // Every line is one of ours: nothing was injected.
+    EXPECT_TRUE(complete) << c.name;
+    EXPECT_TRUE(messages.texts.empty()) << c.name;
+    const std::string key = std::string("Source[") + vl::EscapeScriptName(c.name.c_str()) + "].";
+    EXPECT_FALSE(LinesStarting(text, key + "FileName").empty()) << c.name;
+    // Every line is one of ours: nothing was injected, and no control byte
+    // but the line ends is left in the text.
     for (const std::string& line : Lines(text)) {
       bool known = line.empty() || line[0] == '#' || line[0] == '$' || line == "@Start" ||
-                   line.rfind("Source[Clean].", 0) == 0;
+                   line.rfind("Source[Clean].", 0) == 0 || line.rfind(key, 0) == 0;
       EXPECT_TRUE(known) << c.name << ": " << line;
+      for (char ch : line) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << c.name << ": " << line;
     }
   }
 }
 
-TEST_F(ScriptTest, ControlCharactersInAnEventsLeaderboardLeaveTheSourceOut) {
+TEST_F(ScriptTest, ControlCharactersInAnEventsLeaderboardAreEscaped) {
   Messages messages;
   int s = AddNamedSource("Board", "*LB*");
   int e, a;
@@ -339,8 +344,9 @@ TEST_F(ScriptTest, ControlCharactersInAnEventsLeaderboardLeaveTheSourceOut) {
   vl::LeaderResetOpts(&action->params.leader);
   std::strcpy(action->params.leader.Num[0], "1\r");
   std::string text = ScriptText();
-  EXPECT_TRUE(LinesStarting(text, "Source[Board]").empty());
-  EXPECT_TRUE(messages.has("is left out of the render"));
+  EXPECT_FALSE(LinesStarting(text, "Source[Board].FileName").empty());
+  EXPECT_EQ(LinesStarting(text, "Source[Board].Leader.Pos[00].Num = 1%0D").size(), 1u);
+  EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(ScriptTest, DollarNamesAreWrittenAsTheyAre) {

@@ -48,11 +48,4 @@ TEST(EscapeScriptName, OverlongAndNullNamesEscapeToEmpty) {
   EXPECT_STREQ(EscapeScriptName(nullptr), "");
 }
 
-TEST(EscapeScriptName, ControlBytesAreFound) {
-  EXPECT_TRUE(vl::HasControlBytes("a\rb"));
-  EXPECT_TRUE(vl::HasControlBytes("a\nb"));
-  EXPECT_TRUE(vl::HasControlBytes(std::string("a\x1F", 2)));
-  EXPECT_FALSE(vl::HasControlBytes("plain \xE9 text ~"));
-}
-
 }  // namespace

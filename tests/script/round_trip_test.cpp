@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -200,6 +201,51 @@ TEST_F(RoundTrip, ChangeSettingsWithEveryFlagGivesTheEffectiveSettings) {
     EXPECT_EQ(std::memcmp(&read.loggerOpt, &effective.loggerOpt, sizeof effective.loggerOpt), 0);
     EXPECT_EQ(std::memcmp(&read.loggerConf, &effective.loggerConf, sizeof effective.loggerConf), 0);
     EXPECT_EQ(std::memcmp(&read.leader, &effective.leader, sizeof effective.leader), 0);
+  }
+}
+
+// Names, file names and leaderboard texts come back byte for byte, however
+// odd: control characters, blanks at either end, '%', '$', '=' and '#'.
+TEST_F(RoundTrip, OddTextsComeBackExactly) {
+  // Every file here is a picture, whatever its name ends in.
+  vl::SetMediaKindProbe([](const char* path) { return std::string(path) == "*LB*" ? 10 : 1; });
+  const std::string dir = vltest::TestDir() + "/";
+  const std::string texts[] = {
+      "lap.bmp ", " lap.bmp", "lap\n@00:00:01.00\nEndVideo.bmp", "a%41 100%.bmp",
+      "\x1b[31mred.bmp", "tab\there.bmp", "$x = #1.bmp", "  ",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    vl::NewModel();
+    const std::string path = dir + text + (text == "  " ? ".bmp" : "");
+    vltest::WriteFile(path, mediatest::MakeBmp(mediatest::BmpShape{}));
+    int s = AddNamedSource(text.c_str(), path.c_str());
+    ASSERT_GE(s, 0);
+    int board = AddNamedSource("Board", "*LB*");
+    VlLeaderOptions leader = SampleBoard(1);
+    // Fields are compared whole: nothing may be left behind the new texts.
+    std::memset(leader.Num[0], 0, sizeof leader.Num[0]);
+    std::memset(leader.Name[1], 0, sizeof leader.Name[1]);
+    std::memcpy(leader.Num[0], text.data(), std::min(text.size(), sizeof leader.Num[0] - 1));
+    std::memcpy(leader.Name[1], text.data(), std::min(text.size(), sizeof leader.Name[1] - 1));
+    SetSourceRecord(board, VL_PARAM_LEADER, &leader, sizeof leader);
+    bool complete = false;
+    ASSERT_EQ(OpenText(ScriptText(&complete)), 0);
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(vl::ScriptSourceCount(), 2);
+    const vl::ScriptSource& read = *vl::GetScriptSource(0);
+    EXPECT_EQ(read.fileName, path);
+    EXPECT_TRUE(vl::ScriptFileSlotInUse(0));
+    // The title is set from the exact name: same width as the name set directly.
+    vl::TextBitmap expected;
+    const bool drawn =
+        vl::MakeTextBitmap(0, 0, text.c_str(), false, &expected, nullptr, nullptr, 0) == 0;
+    EXPECT_EQ(read.hasTitle, drawn);
+    if (drawn) {
+      EXPECT_EQ(read.title.textWidth, expected.textWidth);
+    }
+    const vl::ScriptSource& b = *vl::GetScriptSource(1);
+    EXPECT_EQ(std::memcmp(&b.leader, &leader, sizeof leader), 0);
   }
 }
 
