@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -16,6 +17,9 @@ namespace {
 
 constexpr size_t kMaxPathBytes = 1023;  // the model's and the writer's limit
 constexpr size_t kMaxTimeChars = 15;
+// The engine holds times below 99 hours; it clamps longer ones to 99 h,
+// which for a source's end means "to the end of the file".
+constexpr int kMaxTimeHundredths = 99 * 3600 * 100;
 constexpr size_t kMaxSources = 100;
 constexpr int kMaxSide = 8192;
 constexpr int kMinSide = 16;
@@ -44,6 +48,22 @@ bool ReadNumber(std::string_view text, double* value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value,
                                    std::chars_format::fixed);
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
+}
+
+// The shape of seconds, m:ss or h:mm:ss(.ss) on top of the engine's
+// character rules: no empty field, a fraction only in the last field, and
+// digits in it. The engine would read ":" or "." as 0.
+bool WellFormedTime(std::string_view text) {
+  size_t begin = 0;
+  for (;;) {
+    const size_t colon = text.find(':', begin);
+    const std::string_view field =
+        text.substr(begin, colon == std::string_view::npos ? colon : colon - begin);
+    if (field.find_first_of("0123456789") == std::string_view::npos) return false;
+    if (colon == std::string_view::npos) return true;
+    if (field.find('.') != std::string_view::npos) return false;
+    begin = colon + 1;
+  }
 }
 
 class Parser {
@@ -104,8 +124,10 @@ bool Parser::once(std::set<std::string>* seen, const std::string& option) {
 }
 
 bool Parser::readTime(const std::string& option, const std::string& text, std::string* canonical) {
-  if (text.size() > kMaxTimeChars || ValidateTimeString(text.c_str()) != 0)
+  if (text.size() > kMaxTimeChars || ValidateTimeString(text.c_str()) != 0 || !WellFormedTime(text))
     return fail(option + ": '" + text + "' is not a time (use seconds, m:ss or hh:mm:ss.ss)");
+  if (GetTimeStringSeconds(text.c_str()) >= kMaxTimeHundredths)
+    return fail(option + ": '" + text + "' is 99 hours or more; times must stay below 99:00:00");
   *canonical = GetCleanTimeString(text.c_str());
   return true;
 }
@@ -142,6 +164,9 @@ bool Parser::readSize(const std::string& text) {
   if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
     return fail("--size: width and height must be from " + std::to_string(kMinSide) + " to " +
                 std::to_string(kMaxSide) + ", got '" + text + "'");
+  if (width % 2 != 0 || height % 2 != 0)
+    return fail("--size: width and height must be even (the encoders take even sizes only), got '" +
+                text + "'");
   inv_.render.width = width;
   inv_.render.height = height;
   return true;
@@ -263,9 +288,13 @@ bool Parser::renderOption(const std::string& option, bool* handled) {
   if (key == "--render-start") key = "--start";
   if (key == "--render-end") key = "--end";
 
-  if (key == "--quiet" || key == "--json") {
+  static const std::map<std::string, bool Invocation::*> kFlags = {
+      {"--quiet", &Invocation::quiet},
+      {"--json", &Invocation::json},
+      {"--allow-missing", &Invocation::allowMissing}};
+  if (auto flag = kFlags.find(key); flag != kFlags.end()) {
     if (hasInlineValue_) return fail(option + " takes no value");
-    (key == "--quiet" ? inv_.quiet : inv_.json) = true;
+    inv_.*(flag->second) = true;
     return true;
   }
 

@@ -61,6 +61,7 @@ struct Invocation {
   std::vector<EventSpec> events;
   bool quiet = false;
   bool json = false;
+  bool allowMissing = false;  // render without the sources that cannot be opened
 };
 
 // The reading's outcome: ok, or a message for the user (exit code 2).

@@ -1,5 +1,6 @@
 #include "cli/json_report.h"
 
+#include "cli/progress.h"
 #include "cli/text_format.h"
 
 namespace vlcli {
@@ -79,7 +80,7 @@ std::string JsonString(std::string_view text) {
 
 std::string FormatJsonReport(const RenderSettings& settings, const RenderOutcome& outcome) {
   const char* status = outcome.exitCode == 0 ? "done" : outcome.stopped ? "stopped" : "failed";
-  double fps = outcome.secondsTaken > 0 ? double(outcome.frames) / outcome.secondsTaken : 0.0;
+  const double fps = FramesPerSecond(outcome.frames, outcome.secondsTaken);
   return "{\"output\":" + JsonString(settings.output) + ",\"format\":\"" +
          FormatName(settings.format) + "\",\"status\":\"" + status +
          "\",\"result\":" + std::to_string(outcome.resultCode) +

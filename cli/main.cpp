@@ -1,6 +1,8 @@
 // velmora-render: composes a project from its arguments through the engine's
 // public interface, renders it and reports. Exit status: 0 done, 1 the render
 // (or the engine) failed, 2 bad arguments.
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +16,11 @@
 #include "cli/default_size.h"
 #include "cli/encoder_list.h"
 #include "cli/json_report.h"
+#include "cli/output_target.h"
 #include "cli/position_list.h"
 #include "cli/progress.h"
 #include "cli/render_run.h"
+#include "cli/source_check.h"
 #include "cli/stop_signal.h"
 #include "cli/text_format.h"
 #include "cli/usage.h"
@@ -25,6 +29,22 @@
 namespace {
 
 using namespace vlcli;
+
+// A closed stdin, stdout or stderr would be given to the next file opened
+// (the run log, a source, the output), and messages would be written into
+// it; /dev/null takes its place.
+void KeepStandardStreamsOpen(int, char**, char**) {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);  // fd was taken meanwhile
+  }
+}
+
+// Before the shared libraries' initialisers: the engine opens its run log
+// as it is loaded.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const g_keepStandardStreamsOpen)(
+    int, char**, char**) = KeepStandardStreamsOpen;
 
 void WriteStderr(std::string_view text) {
   fwrite(text.data(), 1, text.size(), stderr);
@@ -76,18 +96,16 @@ bool EncoderOffered(const std::string& name) {
   return list.find("\n" + name + "\t") != std::string::npos;
 }
 
-// Every source file must open before anything is rendered; the renderer
-// would otherwise leave the source out and carry on.
-bool CheckSourceFiles(const Invocation& inv, RenderOutcome* outcome) {
-  for (const SourceSpec& source : inv.sources) {
-    if (GetMediaFileType(source.file.c_str()) < 0) {
-      outcome->exitCode = 1;
-      outcome->message = "cannot open source file '" + source.file +
-                         "': it is missing, unreadable or not a media file";
-      return false;
-    }
-  }
-  return true;
+// Every source file must open before anything is rendered (unless the user
+// allowed it): the renderer would otherwise leave the source out and carry
+// on.
+bool SourcesUsable(const Invocation& inv, ProgressReporter& progress, RenderOutcome* outcome) {
+  SourceCheck check = CheckSources(inv.sources, inv.allowMissing);
+  for (const std::string& warning : check.warnings) progress.message(VL_LOG_WARN, warning);
+  if (check.error.empty()) return true;
+  outcome->exitCode = 1;
+  outcome->message = check.error;
+  return false;
 }
 
 void Report(const Invocation& inv, const RenderOutcome& outcome, ProgressReporter& progress) {
@@ -99,7 +117,7 @@ void Report(const Invocation& inv, const RenderOutcome& outcome, ProgressReporte
   if (outcome.exitCode != 0) {
     progress.message(VL_LOG_ERROR, outcome.message);
   } else if (!inv.quiet && !inv.json) {
-    double fps = outcome.secondsTaken > 0 ? double(outcome.frames) / outcome.secondsTaken : 0;
+    const double fps = FramesPerSecond(outcome.frames, outcome.secondsTaken);
     printf("velmora-render: wrote %s (%lld frames, %s s of video in %s s, %s fps)\n",
            PrintableText(inv.render.output).c_str(), outcome.frames,
            FormatFixed(outcome.durationSeconds, 2).c_str(),
@@ -144,13 +162,15 @@ int Run(const std::vector<std::string>& args) {
     return BadArguments("unknown encoder '" + inv.render.codec + "' (see --list-encoders)");
   std::string overwrite = OutputIsASource(inv);
   if (!overwrite.empty()) return BadArguments(overwrite);
+  const OutputTarget target = ResolveOutput(inv.render.output);
+  if (!target.ok) return BadArguments(target.error);
   ComposeResult composed = ComposeProject(inv);
   if (composed.exitCode == 2) return BadArguments(composed.message);
   RenderOutcome outcome;
   if (composed.exitCode != 0) {
     outcome.message = composed.message;
-  } else if (CheckSourceFiles(inv, &outcome)) {
-    RenderRequest request{inv.render};
+  } else if (SourcesUsable(inv, progress, &outcome)) {
+    RenderRequest request{inv.render, target.path};
     if (request.settings.width == 0)
       ChooseDefaultSize(inv.sources, &request.settings.width, &request.settings.height);
     outcome = RunRender(request, progress);

@@ -9,25 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/partial_name.h"
+
 namespace vlcli {
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// ".avi" of "lap.avi"; "" when the name has no extension.
-std::string ExtensionOf(const std::string& base) {
-  size_t dot = base.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
-}
 
 mode_t CurrentUmask() {
   mode_t mask = umask(0);
@@ -41,14 +26,10 @@ PartialOutput::~PartialOutput() { discard(); }
 
 bool PartialOutput::create(const std::string& target, std::string* error) {
   discard();
-  const std::string base = BaseNameOf(target);
-  const std::string extension = ExtensionOf(base);
-  const std::string stem = base.substr(0, base.size() - extension.size());
-  std::string pattern = DirectoryOf(target) + "/." + stem + ".XXXXXX.partial" + extension;
-  std::vector<char> name(pattern.begin(), pattern.end());
+  const PartialPattern pattern = MakePartialPattern(target, long(getpid()));
+  std::vector<char> name(pattern.path.begin(), pattern.path.end());
   name.push_back('\0');
-  const int suffix = int(std::strlen(".partial") + extension.size());
-  int fd = mkstemps(name.data(), suffix);
+  int fd = mkstemps(name.data(), pattern.suffixBytes);
   if (fd < 0) {
     *error = "cannot create a file in '" + DirectoryOf(target) + "': " + std::strerror(errno);
     return false;
@@ -65,6 +46,14 @@ bool PartialOutput::create(const std::string& target, std::string* error) {
 bool PartialOutput::commit(std::string* error) {
   if (temp_.empty()) {
     *error = "no output was written";
+    return false;
+  }
+  // The output was checked before the render; something may have taken its
+  // place since, and rename would replace a device or a link as readily.
+  struct stat now {};
+  if (lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+    *error = "'" + target_ +
+             "' is no longer a regular file; the finished video was not moved there";
     return false;
   }
   if (rename(temp_.c_str(), target_.c_str()) != 0) {

@@ -16,12 +16,14 @@ class PartialOutput {
   // Removes the temporary file unless it was committed.
   ~PartialOutput();
 
-  // Reserves "DIR/.NAME.XXXXXX.partial.EXT" beside target (EXT kept so
-  // that tools looking at the name still see the format). False with
-  // *error set when the folder cannot take a new file.
+  // Reserves a hidden partial beside target, named by partial_name.h (the
+  // extension kept so that tools looking at the name still see the
+  // format). target must be a regular file or not exist (output_target.h).
+  // False with *error set when the folder cannot take a new file.
   bool create(const std::string& target, std::string* error);
   const std::string& path() const { return temp_; }
-  // Moves the finished file to the target name, replacing what was there.
+  // Moves the finished file to the target name, replacing the regular file
+  // that was there; refuses when anything else is there now.
   bool commit(std::string* error);
   // Deletes the temporary file now.
   void discard();

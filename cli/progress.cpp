@@ -10,6 +10,8 @@ namespace vlcli {
 namespace {
 
 constexpr double kBarRedrawSeconds = 0.1;
+// The shortest wall time a speed is measured over.
+constexpr double kClockTickSeconds = 0.01;
 constexpr const char* kClearLine = "\r\x1b[K";
 
 std::string RemainingText(const ProgressSnapshot& s) {
@@ -25,8 +27,13 @@ int ProgressPercent(const ProgressSnapshot& s) {
   return int(std::clamp(percent, 0.0, 100.0));
 }
 
+double FramesPerSecond(long long frames, double seconds) {
+  if (frames <= 0 || std::isnan(seconds)) return 0.0;
+  return double(frames) / std::max(seconds, kClockTickSeconds);
+}
+
 double ProgressFps(const ProgressSnapshot& s) {
-  return s.elapsedSeconds > 0 ? double(s.frames) / s.elapsedSeconds : 0.0;
+  return FramesPerSecond(s.frames, s.elapsedSeconds);
 }
 
 double ProgressRemaining(const ProgressSnapshot& s) {

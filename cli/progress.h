@@ -20,7 +20,12 @@ struct ProgressSnapshot {
 // Percent done, rounded down and kept within 0..100 (0 without a length).
 int ProgressPercent(const ProgressSnapshot& s);
 
-// Frames per second of wall time so far (0 before any time passed).
+// Frames per second over a wall time of at least one clock tick (1/100 s),
+// so a render that ended almost at once does not claim millions; 0 without
+// frames.
+double FramesPerSecond(long long frames, double seconds);
+
+// FramesPerSecond of the frames and wall time so far.
 double ProgressFps(const ProgressSnapshot& s);
 
 // Wall seconds still needed at the pace so far; negative when unknown.

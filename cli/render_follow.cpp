@@ -6,12 +6,16 @@
 namespace vlcli {
 namespace {
 
+// The state now; frames are the engine's count of frames written when it
+// gives one.
 ProgressSnapshot Snapshot(const RenderControls& engine, const FollowSettings& settings,
                           double startedAt) {
   ProgressSnapshot s;
   s.renderSeconds = std::max(0.0, engine.timeHundredths() / 100.0 - settings.startSeconds);
   s.totalSeconds = settings.totalSeconds;
-  s.frames = static_cast<long long>(std::floor(s.renderSeconds * settings.fps + 1e-6));
+  s.frames = engine.framesWritten
+                 ? engine.framesWritten()
+                 : static_cast<long long>(std::floor(s.renderSeconds * settings.fps + 1e-6));
   s.elapsedSeconds = engine.now() - startedAt;
   return s;
 }
@@ -35,7 +39,7 @@ std::string RenderResultText(int result) {
 
 RenderOutcome FollowRender(const RenderControls& engine, const FollowSettings& settings,
                            ProgressReporter& progress) {
-  const double startedAt = engine.now();
+  const double startedAt = settings.startedAt.value_or(engine.now());
   bool stopCalled = false;
   while (engine.isPlaying()) {
     if (engine.stopRequested() && !stopCalled) {
@@ -54,7 +58,7 @@ RenderOutcome FollowRender(const RenderControls& engine, const FollowSettings& s
   outcome.stopped = stopCalled || engine.stopRequested();
   // The engine's own count is exact; the render time only says where the
   // last frame was.
-  outcome.frames = engine.framesWritten ? engine.framesWritten() : last.frames;
+  outcome.frames = last.frames;
   outcome.durationSeconds =
       engine.framesWritten ? double(outcome.frames) / settings.fps : last.renderSeconds;
   outcome.secondsTaken = last.elapsedSeconds;

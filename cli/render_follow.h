@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cli/progress.h"
@@ -24,6 +25,9 @@ struct RenderControls {
 };
 
 struct FollowSettings {
+  // Wall time (RenderControls::now) of the call that started the render: a
+  // short render may be over before it is followed. Unset: now.
+  std::optional<double> startedAt;
   double startSeconds = 0;  // output time the render began at
   double totalSeconds = 0;  // output time it will cover
   double fps = 29.97;

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "cli/partial_output.h"
+#include "cli/partial_name.h"
 #include "cli/render_follow.h"
+#include "cli/stale_partials.h"
 #include "cli/stop_signal.h"
 #include "engine/api/velmora.h"
 
@@ -110,30 +111,38 @@ RenderOutcome RunRender(const RenderRequest& request, ProgressReporter& progress
   error = ApplyAviCompression(s);
   if (!error.empty()) return Failed(error);
 
+  for (const std::string& name : RemoveStalePartials(DirectoryOf(request.target)))
+    progress.message(VL_LOG_INFO, "removed '" + name + "', left by a render that was killed");
   PartialOutput output;
-  if (!output.create(s.output, &error)) return Failed(error);
+  if (!output.create(request.target, &error)) return Failed(error);
   int sequenceBefore = 0;
   GetLastRenderResult(nullptr, &sequenceBefore);
+  const RenderControls engine = EngineControls();
+  FollowSettings follow;
+  follow.startedAt = engine.now();
   const int started = CreateVideoRange(
       output.path().c_str(), s.start.c_str(), s.end.c_str(), s.format,
       s.videoKbps > 0 ? s.videoKbps : kDefaultVideoKbps, s.audioKbps, s.width, s.height, s.quality,
       s.fps, s.audioCode, s.sampleRate, s.overscan);
   if (started != 0) return Failed(CreateVideoText(started));
 
-  FollowSettings follow;
   follow.startSeconds = Seconds(s.start);
   follow.totalSeconds = RenderLength(s);
   follow.fps = s.fps;
-  RenderOutcome outcome = FollowRender(EngineControls(), follow, progress);
+  RenderOutcome outcome = FollowRender(engine, follow, progress);
 
   int sequenceAfter = 0;
   GetLastRenderResult(nullptr, &sequenceAfter);
-  if (outcome.exitCode == 0 && sequenceAfter == sequenceBefore)
-    return Failed("the render ended without a result");
-  if (outcome.exitCode == 0 && outcome.frames == 0)
-    return Failed("the project has nothing to render in that range");
-  if (outcome.exitCode == 0 && !output.commit(&error)) return Failed(error);
-  return outcome;
+  return ConcludeRender(std::move(outcome), sequenceAfter != sequenceBefore, output);
+}
+
+RenderOutcome ConcludeRender(RenderOutcome followed, bool resultArrived, PartialOutput& output) {
+  if (followed.exitCode != 0) return followed;
+  if (!resultArrived) return Failed("the render ended without a result");
+  if (followed.frames == 0) return Failed("the project has nothing to render in that range");
+  std::string error;
+  if (!output.commit(&error)) return Failed(error);
+  return followed;
 }
 
 }  // namespace vlcli

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/partial_output.h"
 #include "cli/progress.h"
 
 namespace vlcli {
 
 struct RenderRequest {
   RenderSettings settings;
+  std::string target;  // the regular file to write: the output, or where its link leads
 };
 
 struct RenderOutcome {
@@ -25,5 +27,11 @@ struct RenderOutcome {
 
 // Renders the composed project as the request says, reporting progress.
 RenderOutcome RunRender(const RenderRequest& request, ProgressReporter& progress);
+
+// The end of a followed render: its file moved under the user's name when
+// it succeeded (a result arrived, frames were written). Otherwise, or when
+// the move fails, the outcome is a failure, the partial stays uncommitted
+// and the file that was there before is kept.
+RenderOutcome ConcludeRender(RenderOutcome followed, bool resultArrived, PartialOutput& output);
 
 }  // namespace vlcli

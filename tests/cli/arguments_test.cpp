@@ -187,6 +187,8 @@ TEST(CliArguments, BadArgumentsGiveAClearMessage) {
       {{"--source", "a.mp4", "-o", "o.avi", "--size", "1280x"}, "--size: expected WIDTHxHEIGHT"},
       {{"--source", "a.mp4", "-o", "o.avi", "--size", "8x8"}, "from 16 to 8192"},
       {{"--source", "a.mp4", "-o", "o.avi", "--size", "10000x720"}, "from 16 to 8192"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--size", "641x480"}, "must be even"},
+      {{"--source", "a.mp4", "-o", "o.avi", "--size", "640x359"}, "must be even"},
       {{"--source", "a.mp4", "-o", "o.avi", "--fps", "0"}, "--fps: expected frames per second"},
       {{"--source", "a.mp4", "-o", "o.avi", "--fps", "nan"}, "--fps: expected frames per second"},
       {{"--source", "a.mp4", "-o", "o.avi", "--fps", "29,97"}, "--fps: expected frames per second"},
@@ -220,6 +222,76 @@ TEST(CliArguments, BadArgumentsGiveAClearMessage) {
     EXPECT_NE(r.error.find(c.message), std::string::npos)
         << shown << "\n  message: " << r.error << "\n  expected: " << c.message;
   }
+}
+
+struct TimeOptionUse {
+  std::string option;
+  std::vector<std::string> args;
+};
+
+// Every option that takes a time, given value.
+std::vector<TimeOptionUse> EveryTimeOption(const std::string& value) {
+  return {
+      {"--start", {"--source", "a.mp4", "--start", value, "-o", "o.avi"}},
+      {"--end", {"--source", "a.mp4", "--end", value, "-o", "o.avi"}},
+      {"--offset", {"--source", "a.mp4", "--offset", value, "-o", "o.avi"}},
+      {"--start", {"--start", value, "--source", "a.mp4", "-o", "o.avi"}},
+      {"--end", {"--end", value, "--source", "a.mp4", "-o", "o.avi"}},
+      {"--render-start", {"--source", "a.mp4", "-o", "o.avi", "--render-start", value}},
+      {"--render-end", {"--source", "a.mp4", "-o", "o.avi", "--render-end", value}},
+      {"--event", {"--source", "a.mp4", "-o", "o.avi", "--event", value + ":EndVideo"}},
+  };
+}
+
+// The engine reads ":" or "." as 0 and clamps 99 hours and more; neither
+// is what the user meant.
+TEST(CliArguments, TimesMustBeWellFormedAndBelow99Hours) {
+  const struct {
+    std::string value;
+    const char* message;
+  } refused[] = {
+      {":", "is not a time"},       {".", "is not a time"},      {"", "is not a time"},
+      {"junk", "not a time"},       {"1:", "is not a time"},     {":30", "is not a time"},
+      {"1::2", "is not a time"},    {"1.5:30", "is not a time"}, {"1:2:3:4", "is not a time"},
+      {"99:00:00", "is 99 hours or more"},    {"356400", "is 99 hours or more"},
+      {"5940:00", "is 99 hours or more"},     {"99:00:00.01", "is 99 hours or more"},
+      {"100:00:00", "is 99 hours or more"},   {"999999999", "is 99 hours or more"},
+  };
+  for (const auto& c : refused) {
+    for (const TimeOptionUse& use : EveryTimeOption(c.value)) {
+      ParseResult r = ParseArguments(use.args);
+      EXPECT_FALSE(r.ok) << use.option << " '" << c.value << "'";
+      // "junk:EndVideo" reads as an event without a time.
+      const bool junkEvent = c.value == "junk" && use.option == "--event";
+      EXPECT_EQ(r.error.rfind(use.option + ": ", 0), 0u) << r.error;
+      EXPECT_NE(r.error.find(junkEvent ? "expected TIME:ACTION" : c.message), std::string::npos)
+          << use.option << " '" << c.value << "': " << r.error;
+    }
+  }
+  const struct {
+    std::string value, canonical;
+  } accepted[] = {
+      {"98:59:59", "98:59:59.00"}, {"356399", "98:59:59.00"}, {".5", "00:00:00.50"},
+      {"5.", "00:00:05.00"},       {"1:30", "00:01:30.00"},   {"0", "00:00:00.00"},
+  };
+  for (const auto& c : accepted) {
+    ParseResult r = Parse({"--source", "a.mp4", "--offset", c.value, "--event",
+                           c.value + ":EndVideo", "-o", "o.avi", "--render-start", c.value});
+    ASSERT_TRUE(r.ok) << c.value << ": " << r.error;
+    EXPECT_EQ(r.invocation.sources[0].offset, c.canonical);
+    EXPECT_EQ(r.invocation.events[0].time, c.canonical);
+    EXPECT_EQ(r.invocation.render.start, c.canonical);
+  }
+}
+
+TEST(CliArguments, AllowMissingIsAFlag) {
+  ParseResult r = Parse({"--source", "a.mp4", "--allow-missing", "-o", "o.avi"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.invocation.allowMissing);
+  EXPECT_FALSE(Parse({"--source", "a.mp4", "-o", "o.avi"}).invocation.allowMissing);
+  r = Parse({"--source", "a.mp4", "--allow-missing=yes", "-o", "o.avi"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "--allow-missing takes no value");
 }
 
 TEST(CliArguments, AHundredSourcesAndNoMore) {

@@ -1,13 +1,19 @@
-// The built velmora-render program: exit codes and what it prints, and its
-// stop signal.
+// The built velmora-render program: exit codes and what it prints, its
+// stop signals, and what it leaves in the output's folder.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +30,17 @@ struct RunResult {
   std::string out, err;
 };
 
-// The program started with args, stdout and stderr into files of this
-// test's folder.
+// Where the program's stdout and stderr go.
+enum class Streams {
+  kFiles,         // files of this test's folder, read back by wait()
+  kStderrClosed,  // stdout to a file, stderr closed
+  kBrokenPipe,    // both into a pipe whose reader is gone
+};
+
+// The program started with args, stdout and stderr as streams says.
 class ChildProgram {
  public:
-  explicit ChildProgram(const std::vector<std::string>& args) {
+  explicit ChildProgram(const std::vector<std::string>& args, Streams streams = Streams::kFiles) {
     static int run = 0;
     const std::string base = vltest::TestDir() + "/run" + std::to_string(++run);
     outPath_ = base + ".out";
@@ -42,12 +54,23 @@ class ChildProgram {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    int pipeEnds[2] = {-1, -1};
+    if (streams == Streams::kBrokenPipe && pipe2(pipeEnds, O_CLOEXEC) == 0) {
+      close(pipeEnds[0]);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      if (streams == Streams::kStderrClosed)
+        posix_spawn_file_actions_addclose(&actions, 2);
+      else
+        posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
   }
   ~ChildProgram() {
     if (pid_ > 0) {
@@ -90,6 +113,8 @@ TEST(CliProgram, HelpExitsZeroWithExamples) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "Examples:")) << r.out;
   EXPECT_TRUE(Has(r.out, "--source FILE[@POSITION]"));
+  EXPECT_TRUE(Has(r.out, "--size WxH                picture size, even numbers")) << r.out;
+  EXPECT_TRUE(Has(r.out, "--allow-missing           render without a source file")) << r.out;
   EXPECT_EQ(r.err, "");
 }
 
@@ -100,6 +125,9 @@ TEST(CliProgram, BadArgumentsExitTwoWithMessageAndUsage) {
   } cases[] = {
       {{"--size", "big"}, "velmora-render: --size: expected WIDTHxHEIGHT such as 1280x720, got 'big'\n"},
       {{"race.vlp"}, "velmora-render: project files are not supported yet ('race.vlp')\n"},
+      // The engine would read it as 0.
+      {{"--source", "a.bmp", "--end", ":", "-o", "o.avi"},
+       "velmora-render: --end: ':' is not a time"},
       // Refused by the model, not by the reader: still a bad argument.
       {{"--source", "a.bmp@No Such Place", "-o", "o.avi"},
        "velmora-render: unknown position 'No Such Place' for source 'a' (see --list-positions)\n"},
@@ -225,44 +253,251 @@ TEST(CliProgram, OutputsThatCannotBeWrittenFailClearly) {
   }
 }
 
-// Ctrl-C in the middle of a long render: the program stops the engine,
-// says so, exits 1, and leaves neither the output name nor a partial file.
-TEST(CliProgram, InterruptStopsTheRenderAndLeavesNoFile) {
-  // The clip's last frame stays on screen until the far-off end.
+// A render of 10 minutes (the clip's last frame stays on screen until the
+// far-off end), started and left running once it writes its partial file.
+std::unique_ptr<ChildProgram> StartLongRender(const std::string& output,
+                                              const std::string& partialPrefix) {
   const std::string clip = avitest::MakeIndexedAvi("long.avi", 1, 25, false);
-  const std::string dir = vltest::MakeTempSubdir("stopped");
-  const std::string output = dir + "/long.avi";
-  vltest::WriteFile(output, "an older render the user keeps");
-  ChildProgram child({"--source", clip, "--event", "10:00:EndVideo", "-o", output, "--size",
-                      "640x360", "--fps", "30"});
-  ASSERT_TRUE(child.started());
-  // Wait until the render is writing (its partial file exists), then stop it.
-  for (int i = 0; i < 500 && FilesStartingWith(dir, ".long.").empty(); ++i) usleep(10'000);
-  ASSERT_FALSE(FilesStartingWith(dir, ".long.").empty());
+  auto child = std::make_unique<ChildProgram>(
+      std::vector<std::string>{"--source", clip, "--event", "10:00:EndVideo", "-o", output,
+                               "--size", "640x360", "--fps", "30"});
+  const std::string dir = output.substr(0, output.rfind('/'));
+  for (int i = 0; i < 500 && FilesStartingWith(dir, partialPrefix).empty(); ++i) usleep(10'000);
+  EXPECT_FALSE(FilesStartingWith(dir, partialPrefix).empty());
   usleep(300'000);
-  kill(child.pid(), SIGINT);
-  RunResult r = child.wait();
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_TRUE(Has(r.err, "velmora-render: error: stopped before the end")) << r.err;
-  EXPECT_EQ(vltest::ReadFile(output), "an older render the user keeps");
-  EXPECT_EQ(FilesStartingWith(dir, ".long."), std::vector<std::string>{});
+  return child;
 }
 
-TEST(CliStopSignal, InterruptOnlySetsTheFlag) {
-  struct sigaction previousInt {}, previousTerm {};
-  sigaction(SIGINT, nullptr, &previousInt);
-  sigaction(SIGTERM, nullptr, &previousTerm);
+// Ctrl-C, SIGTERM or a closed terminal in the middle of a long render: the
+// program stops the engine, says so, exits 1, and leaves neither the output
+// name nor a partial file.
+TEST(CliProgram, StopSignalsStopTheRenderAndLeaveNoFile) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string dir = vltest::MakeTempSubdir("stopped");
+    const std::string output = dir + "/long.avi";
+    vltest::WriteFile(output, "an older render the user keeps");
+    std::unique_ptr<ChildProgram> child = StartLongRender(output, ".long.");
+    ASSERT_TRUE(child->started());
+    kill(child->pid(), signal);
+    RunResult r = child->wait();
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "velmora-render: error: stopped before the end")) << r.err;
+    EXPECT_EQ(vltest::ReadFile(output), "an older render the user keeps");
+    EXPECT_EQ(FilesStartingWith(dir, ".long."), std::vector<std::string>{});
+  }
+}
+
+// A render killed outright leaves its partial, named with its process id;
+// the next render in that folder removes it, and leaves alone the partial
+// of a process that still runs and a name that only looks like ours.
+TEST(CliProgram, TheNextRenderRemovesTheLeftoversOfAKilledOne) {
+  const std::string dir = vltest::MakeTempSubdir("killed");
+  const std::string output = dir + "/lap.avi";
+  std::unique_ptr<ChildProgram> child = StartLongRender(output, ".lap.");
+  ASSERT_TRUE(child->started());
+  const std::string killedPid = std::to_string(child->pid());
+  kill(child->pid(), SIGKILL);
+  EXPECT_EQ(child->wait().exitCode, 128 + SIGKILL);
+  const std::vector<std::string> leftovers = FilesStartingWith(dir, ".lap.");
+  ASSERT_EQ(leftovers.size(), 1u);
+  EXPECT_TRUE(Has(leftovers[0], ".lap." + killedPid + ".")) << leftovers[0];
+
+  const std::string running = ".lap." + std::to_string(getpid()) + ".AbC123.partial.avi";
+  const std::string lookAlike = ".lap." + killedPid + ".partial.avi";
+  vltest::WriteFile(dir + "/" + running, "still being written");
+  vltest::WriteFile(dir + "/" + lookAlike, "not ours");
+  const std::string clip = avitest::MakeIndexedAvi("next.avi", 1, 25, false);
+  RunResult r = RunProgram({"--source", clip, "-o", output, "--audio", "none", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> left = FilesStartingWith(dir, ".lap.");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{running, lookAlike}));
+}
+
+bool IsKind(const std::string& path, mode_t kind) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+bool MakeSocketFile(const std::string& path) {
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return bound;
+}
+
+// Renaming the finished video over these would destroy them: each is
+// refused as a bad argument before anything is rendered, and stays as it
+// was.
+TEST(CliProgram, AnOutputThatIsNotARegularFileIsRefused) {
+  const std::string clip = avitest::MakeIndexedAvi("plain.avi", 1, 25, false);
+  const std::string dir = vltest::MakeTempSubdir("special");
+  const std::string folder = dir + "/folder.avi", fifo = dir + "/fifo.avi",
+                    socketFile = dir + "/socket.avi", dangling = dir + "/dangling.avi",
+                    toFifo = dir + "/to-fifo.avi", toFolder = dir + "/to-folder.avi";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(MakeSocketFile(socketFile));
+  ASSERT_EQ(symlink((dir + "/nowhere.avi").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), toFifo.c_str()), 0);
+  ASSERT_EQ(symlink(folder.c_str(), toFolder.c_str()), 0);
+  const struct {
+    std::string output, why;
+    mode_t kind;
+  } cases[] = {
+      {folder, "is a folder", S_IFDIR},
+      {fifo, "is a FIFO", S_IFIFO},
+      {socketFile, "is a socket", S_IFSOCK},
+      {"/dev/null", "is a device", S_IFCHR},
+      {dangling, "is a link that leads nowhere", S_IFLNK},
+      {toFifo, "is a link to a FIFO", S_IFLNK},
+      {toFolder, "is a link to a folder", S_IFLNK},
+  };
+  for (const auto& c : cases) {
+    RunResult r = RunProgram({"--source", clip, "-o", c.output, "--format", "avi"});
+    EXPECT_EQ(r.exitCode, 2) << c.output << "\n" << r.err;
+    EXPECT_TRUE(Has(r.err, "velmora-render: the output '" + c.output + "' " + c.why)) << r.err;
+    EXPECT_TRUE(IsKind(c.output, c.kind)) << c.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_EQ(FilesStartingWith(dir, "."), std::vector<std::string>{});
+}
+
+// The link stays; the file it leads to gets the video, its partial beside
+// it.
+TEST(CliProgram, AnOutputLinkHasItsTargetWritten) {
+  const std::string clip = avitest::MakeIndexedAvi("linked.avi", 1, 25, false);
+  const std::string store = vltest::MakeTempSubdir("store");
+  const std::string links = vltest::MakeTempSubdir("links");
+  vltest::WriteFile(store + "/real.avi", "an older render");
+  const std::string link = links + "/lap.avi";
+  ASSERT_EQ(symlink("../store/real.avi", link.c_str()), 0);
+  RunResult r = RunProgram({"--source", clip, "-o", link, "--fps", "25", "--render-end", "1",
+                            "--audio", "none", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_TRUE(IsKind(link, S_IFLNK));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "../store/real.avi");
+  avitest::OpenAvi avi(store + "/real.avi");
+  ASSERT_EQ(avi.result, 0);
+  EXPECT_EQ(avi.rec.frameCount, 25u);
+  EXPECT_EQ(FilesStartingWith(store, "."), std::vector<std::string>{});
+  EXPECT_EQ(FilesStartingWith(links, "."), std::vector<std::string>{});
+}
+
+// The longest name a folder takes leaves no room for the partial's
+// additions: the partial gets a shorter name. One byte more is refused.
+TEST(CliProgram, AnOutputNameAtTheLengthLimitRenders) {
+  const std::string clip = avitest::MakeIndexedAvi("named.avi", 1, 25, false);
+  const std::string dir = vltest::MakeTempSubdir("long names");
+  const std::string longest = dir + "/" + std::string(251, 'n') + ".avi";
+  RunResult r = RunProgram({"--source", clip, "-o", longest, "--fps", "25", "--render-end", "1",
+                            "--audio", "none", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  avitest::OpenAvi avi(longest);
+  ASSERT_EQ(avi.result, 0);
+  EXPECT_EQ(avi.rec.frameCount, 25u);
+  EXPECT_EQ(FilesStartingWith(dir, "."), std::vector<std::string>{});
+
+  const std::string tooLong = dir + "/" + std::string(252, 'n') + ".avi";
+  r = RunProgram({"--source", clip, "-o", tooLong});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "has a name longer than 255 bytes")) << r.err;
+}
+
+// A reader of stdout and stderr that went away, or a closed stderr, must
+// neither end the render nor have messages written into a file the program
+// opened (the run log is the first it opens).
+TEST(CliProgram, ClosedOrBrokenOutputStreamsDoNotHarmTheRender) {
+  const std::string clip = avitest::MakeIndexedAvi("streams.avi", 1, 25, false);
+  const std::string runLog =
+      vltest::TestDir() + "/velmora-" + std::to_string(getuid()) + "/VL-log.csv";
+  for (Streams streams : {Streams::kStderrClosed, Streams::kBrokenPipe}) {
+    SCOPED_TRACE(int(streams));
+    const std::string dir = vltest::MakeTempSubdir("streams");
+    const std::string output = dir + "/lap.avi";
+    RunResult r = ChildProgram({"--source", clip, "-o", output, "--fps", "25", "--render-end",
+                                "1", "--json"},
+                               streams)
+                      .wait();
+    EXPECT_EQ(r.exitCode, 0);
+    if (streams == Streams::kStderrClosed) {
+      EXPECT_TRUE(Has(r.out, "\"status\":\"done\"")) << r.out;
+      for (const std::string& line : vltest::ReadLines(runLog))
+        EXPECT_EQ(line.rfind("velmora-render:", 0), std::string::npos) << line;
+    }
+    EXPECT_EQ(FilesStartingWith(dir, "."), std::vector<std::string>{});
+    avitest::OpenAvi avi(output);
+    ASSERT_EQ(avi.result, 0);
+    EXPECT_EQ(avi.rec.frameCount, 25u);
+  }
+}
+
+// A source the engine cannot open would be left out of the render: that
+// fails it, naming the file, unless --allow-missing says to go on without.
+TEST(CliProgram, ASourceTheEngineCannotOpenFailsUnlessAllowed) {
+  const std::string clip = avitest::MakeIndexedAvi("fine.avi", 1, 25, false);
+  const std::string damaged = vltest::TestDir() + "/damaged.avi";
+  vltest::WriteFile(damaged, vltest::ReadFile(clip).substr(0, 12) + std::string(4000, 'Z'));
+  const std::string unsupported = vltest::TestDir() + "/notes.mp4";
+  vltest::WriteFile(unsupported, "lap notes, not a video: turn in at the second marker\n");
+  for (const std::string& bad : {damaged, unsupported}) {
+    const std::string dir = vltest::MakeTempSubdir("unopened");
+    const std::string output = dir + "/out.avi";
+    RunResult r = RunProgram({"--source", clip, "--source", bad, "-o", output, "--json"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Has(r.err, "velmora-render: error: cannot open source file '" + bad + "'"))
+        << r.err;
+    EXPECT_TRUE(Has(r.out, "\"status\":\"failed\"")) << r.out;
+    EXPECT_NE(access(output.c_str(), F_OK), 0);
+
+    r = RunProgram({"--source", clip, "--source", bad, "--allow-missing", "-o", output, "--json",
+                    "--audio", "none"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, "velmora-render: warning: source file '" + bad +
+                               "' cannot be opened; it is left out of the render"))
+        << r.err;
+    EXPECT_TRUE(Has(r.out, "\"status\":\"done\"")) << r.out;
+    EXPECT_EQ(access(output.c_str(), F_OK), 0);
+  }
+}
+
+// A --start past the clip's end leaves it black and silent: worth a word.
+TEST(CliProgram, AStartPastTheClipsEndIsWarnedAbout) {
+  const std::string clip = avitest::MakeIndexedAvi("one second.avi", 1, 25, false);
+  const std::string output = vltest::MakeTempSubdir("late start") + "/out.avi";
+  RunResult late = RunProgram({"--source", clip, "--start", "5", "-o", output, "--quiet",
+                               "--fps", "25", "--audio", "none"});
+  EXPECT_EQ(late.exitCode, 0) << late.err;
+  EXPECT_TRUE(Has(late.err, "velmora-render: warning: source file '" + clip +
+                                "': --start 00:00:05.00 is not before its end (it is "
+                                "00:00:01.00 long), so it shows black and silence"))
+      << late.err;
+  RunResult inside = RunProgram({"--source", clip, "--start", "0.5", "-o", output, "--quiet",
+                                 "--fps", "25", "--audio", "none"});
+  EXPECT_EQ(inside.exitCode, 0) << inside.err;
+  EXPECT_FALSE(Has(inside.err, "--start")) << inside.err;
+}
+
+TEST(CliStopSignal, StopSignalsOnlySetTheFlagAndBrokenPipesAreIgnored) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  struct sigaction previous[4] {};
+  for (int i = 0; i < 4; ++i) sigaction(signals[i], nullptr, &previous[i]);
   vlcli::ClearStopRequest();
   ASSERT_TRUE(vlcli::InstallStopSignals());
   EXPECT_FALSE(vlcli::StopRequested());
-  raise(SIGINT);
-  EXPECT_TRUE(vlcli::StopRequested());
-  vlcli::ClearStopRequest();
-  raise(SIGTERM);
-  EXPECT_TRUE(vlcli::StopRequested());
-  vlcli::ClearStopRequest();
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    raise(signal);
+    EXPECT_TRUE(vlcli::StopRequested()) << strsignal(signal);
+    vlcli::ClearStopRequest();
+  }
+  raise(SIGPIPE);  // would end this test program if not ignored
+  EXPECT_FALSE(vlcli::StopRequested());
+  for (int i = 0; i < 4; ++i) sigaction(signals[i], &previous[i], nullptr);
 }
 
 }  // namespace

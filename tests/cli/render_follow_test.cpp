@@ -1,11 +1,15 @@
 // Following a render through a scripted engine: progress, the stop request
-// turned into one stop call, and the outcome of each way a render ends.
+// turned into one stop call, the outcome of each way a render ends, and
+// what becomes of the output file then.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/partial_output.h"
 #include "cli/render_follow.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -126,6 +130,71 @@ TEST(CliFollowRender, EngineFailuresCarryTheirMeaning) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.resultCode, c.result);
     EXPECT_EQ(o.message, c.message);
+  }
+}
+
+// A short render can be over before it is followed: its time counts from
+// the start call, and its speed from the frames the engine wrote.
+TEST(CliFollowRender, ARenderOverBeforeItIsFollowedIsTimedFromItsStart) {
+  ScriptedEngine engine;
+  engine.endAt = 1;
+  engine.clock = 0.5;  // the render ended at 0.25
+  Lines out;
+  vlcli::ProgressReporter progress = LinesReporter(&out);
+  vlcli::FollowSettings settings;
+  settings.startedAt = 0.1;
+  settings.totalSeconds = 1;
+  settings.fps = 25;
+  vlcli::RenderControls controls = engine.controls();
+  controls.framesWritten = [] { return 24LL; };
+  vlcli::RenderOutcome o = vlcli::FollowRender(controls, settings, progress);
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.frames, 24);
+  EXPECT_DOUBLE_EQ(o.secondsTaken, 0.4);
+  ASSERT_EQ(out.writes.size(), 1u);
+  EXPECT_EQ(out.writes[0], "velmora-render: 100% (0:00:01 of 0:00:01), 60.0 fps, 0:00:00 left\n");
+}
+
+// Whatever failure the engine reports (closing the output included), a
+// stop, or no result at all: the file that was at the output's name stays
+// and no partial is left. Only a finished render replaces it.
+TEST(CliFollowRender, OnlyAFinishedRenderReplacesTheOldFile) {
+  const struct {
+    int result;
+    bool stop;
+    bool resultArrived;
+    int exitCode;
+    const char* left;
+  } cases[] = {
+      {6, false, true, 1, "old"},  {11, false, true, 1, "old"}, {42, false, true, 1, "old"},
+      {0, true, true, 1, "old"},   {0, false, false, 1, "old"}, {0, false, true, 0, "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    const std::string dir = vltest::MakeTempSubdir("conclude");
+    const std::string output = dir + "/lap.avi";
+    vltest::WriteFile(output, "old");
+    ScriptedEngine engine;
+    engine.result = c.result;
+    engine.endAt = 1;
+    if (c.stop) engine.stopAfterPolls = 1;
+    Lines out;
+    vlcli::ProgressReporter progress = LinesReporter(&out);
+    {
+      vlcli::PartialOutput partial;
+      std::string error;
+      ASSERT_TRUE(partial.create(output, &error)) << error;
+      vltest::WriteFile(partial.path(), "new");
+      vlcli::RenderOutcome followed =
+          vlcli::FollowRender(engine.controls(), vlcli::FollowSettings{}, progress);
+      vlcli::RenderOutcome o = vlcli::ConcludeRender(followed, c.resultArrived, partial);
+      EXPECT_EQ(o.exitCode, c.exitCode) << o.message;
+    }
+    EXPECT_EQ(vltest::ReadFile(output), c.left);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"lap.avi"});
   }
 }
 

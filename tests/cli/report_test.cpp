@@ -39,6 +39,28 @@ TEST(CliProgress, PercentFpsAndTimeLeft) {
   EXPECT_LT(vlcli::ProgressRemaining(At(0, 10, 0, 3)), 0.0);
 }
 
+// A render that was over almost before it was timed: the speed is measured
+// over one clock tick (1/100 s) at least, not over microseconds.
+TEST(CliProgress, SpeedIsMeasuredOverAtLeastOneClockTick) {
+  EXPECT_DOUBLE_EQ(vlcli::ProgressFps(At(1, 1, 25, 5e-6)), 2500.0);
+  EXPECT_DOUBLE_EQ(vlcli::FramesPerSecond(25, 0), 2500.0);
+  EXPECT_DOUBLE_EQ(vlcli::FramesPerSecond(25, 0.5), 50.0);
+  EXPECT_EQ(vlcli::FramesPerSecond(0, 1e-6), 0.0);
+  EXPECT_NE(vlcli::FormatProgressLine(At(1, 1, 25, 2e-6)).find(", 2500.0 fps, "),
+            std::string::npos);
+
+  vlcli::RenderSettings settings;
+  settings.output = "quick.avi";
+  vlcli::RenderOutcome quick;
+  quick.exitCode = 0;
+  quick.resultCode = 0;
+  quick.frames = 25;
+  quick.durationSeconds = 1;
+  quick.secondsTaken = 5.13e-6;
+  const std::string json = vlcli::FormatJsonReport(settings, quick);
+  EXPECT_NE(json.find(",\"fps\":2500.00,"), std::string::npos) << json;
+}
+
 TEST(CliProgress, BarAndLineTexts) {
   EXPECT_EQ(vlcli::FormatProgressBar(At(4.5, 10, 135, 2.0), 20),
             "[#########-----------]  45%    67.5 fps  0:00:03 left");
