@@ -31,7 +31,7 @@ std::string RenderResultText(int result) {
     case 6: return "the output file could not be created";
     case 7: return "a part of the render script failed";
     case 8: return "an audio chunk could not be written";
-    case 11: return "a frame could not be written";
+    case 11: return "the video could not be written or finished";
     case 99: return "creating the output file was cancelled";
     default: return "the render failed (code " + std::to_string(result) + ")";
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -251,6 +252,36 @@ TEST(CliProgram, OutputsThatCannotBeWrittenFailClearly) {
     EXPECT_TRUE(Has(r.err, "velmora-render: error: " + c.message)) << r.err;
     EXPECT_NE(access(c.output.c_str(), F_OK), 0) << c.output;
   }
+}
+
+// A disk that fills while the file is finished (its index and trailer), as a
+// file size limit the program inherits: every frame went through, but the
+// file is broken, so the render fails and the user's file stays.
+TEST(CliProgram, AFileThatCannotBeFinishedKeepsTheOldOne) {
+  const std::string clip = avitest::MakeIndexedAvi("finish.avi", 1, 25, false);
+  const std::string dir = vltest::MakeTempSubdir("finish");
+  const std::string output = dir + "/lap.avi";
+  const std::vector<std::string> args = {"--source", clip, "-o", output, "--fps", "25",
+                                         "--audio", "none", "--quiet"};
+  RunResult whole = RunProgram(args);
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  struct stat st {};
+  ASSERT_EQ(stat(output.c_str(), &st), 0);
+  vltest::WriteFile(output, "an older render the user keeps");
+
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limit = old;
+  limit.rlim_cur = rlim_t(st.st_size) - 16;
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed program
+  setrlimit(RLIMIT_FSIZE, &limit);
+  ChildProgram child(args);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  RunResult r = child.wait();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(vltest::ReadFile(output), "an older render the user keeps");
+  EXPECT_EQ(FilesStartingWith(dir, ".lap."), std::vector<std::string>{});
 }
 
 // A render of 10 minutes (the clip's last frame stays on screen until the

@@ -117,7 +117,7 @@ TEST(CliFollowRender, EngineFailuresCarryTheirMeaning) {
     int result;
     const char* message;
   } cases[] = {{6, "the output file could not be created"},
-               {11, "a frame could not be written"},
+               {11, "the video could not be written or finished"},
                {99, "creating the output file was cancelled"},
                {42, "the render failed (code 42)"}};
   for (const auto& c : cases) {
