@@ -133,6 +133,7 @@ struct ScriptedAvi {
   int create = 0;
   int putFrame = 0;
   int putAudio = 0;
+  std::string failureReason;
   int opens = 0, closes = 0, frames = 0, audioCalls = 0, streams = 0;
   std::vector<std::string> writes;
 };
@@ -193,8 +194,9 @@ inline int Close(vl::AviRecord* rec) {
   return 0;
 }
 inline const char* ErrorName(int) { return "scripted failure"; }
-inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame, GetAudio, Create,
-                                       PutFrame, PutAudio, Close,    ErrorName};
+inline const char* FailureReason(const vl::AviRecord*) { return g_avi.failureReason.c_str(); }
+inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame,  GetAudio,     Create,
+                                       PutFrame, PutAudio, Close,     ErrorName,    FailureReason};
 }  // namespace detail
 
 // Puts the scripted reader in place for a scope.
