@@ -13,8 +13,8 @@ constexpr double kLargestPosition = 4503599627370496.0;  // 2^52
 
 // Half the spacing of floats at `s` (in the binade of s; subnormal at 0).
 double HalfFloatStep(double s) {
+  if (!(std::fabs(s) <= FLT_MAX)) return 0;
   const float f = std::fabs(float(s));
-  if (!std::isfinite(f)) return 0;
   const int exponent = f == 0 ? FLT_MIN_EXP - 1 : std::max(std::ilogb(f), FLT_MIN_EXP - 1);
   return std::ldexp(1.0, exponent - (FLT_MANT_DIG - 1)) / 2;
 }
