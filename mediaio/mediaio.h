@@ -52,6 +52,14 @@ struct Rational {
 inline constexpr int kMaxFrameSide = 8192;
 
 enum class PixelLayout { kBGR24, kBGRA };
+
+// What a stream's entries in the file's own index add up to: a check on
+// header fields that claim more than the file holds.
+struct IndexSummary {
+  int64_t entries = 0;         // packets listed; 0 when the file has no index
+  int64_t bytes = 0;           // their sizes added up
+  int64_t lastTimestamp = -1;  // timeBase ticks of the last one, -1 when none
+};
 enum class RowOrder { kBottomUp, kTopDown };
 
 struct VideoStreamInfo {
@@ -66,6 +74,7 @@ struct VideoStreamInfo {
   std::string codecName;  // decoder name
   std::string fourcc;     // the container's codec tag as text, "" when none
   int rotation = 0;       // display rotation, degrees clockwise: 0, 90, 180, 270
+  IndexSummary index;
 };
 
 struct AudioStreamInfo {
@@ -83,6 +92,7 @@ struct AudioStreamInfo {
   double startSeconds = 0;
   double durationSeconds = -1;
   std::string codecName;
+  IndexSummary index;
 };
 
 struct MediaInfo {

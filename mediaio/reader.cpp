@@ -1,5 +1,6 @@
 // The reader: opens a file once per stream kind, so that fetching frames
 // and fetching audio never move each other's position.
+#include <algorithm>
 #include <cmath>
 
 #include "mediaio/audio_decoder.h"
@@ -44,6 +45,21 @@ int RotationOf(const AVStream* st) {
   return ((cw % 360) + 360) % 360;
 }
 
+IndexSummary SummariseIndex(const AVStream* st) {
+  IndexSummary out;
+  // Reading entries does not change the stream; the call merely lacks const.
+  AVStream* stream = const_cast<AVStream*>(st);
+  const int count = avformat_index_get_entries_count(st);
+  for (int i = 0; i < count; ++i) {
+    const AVIndexEntry* e = avformat_index_get_entry(stream, i);
+    if (!e) continue;
+    ++out.entries;
+    out.bytes += e->size;
+    out.lastTimestamp = std::max(out.lastTimestamp, e->timestamp);
+  }
+  return out;
+}
+
 void DescribeVideo(const AVStream* st, double origin, VideoStreamInfo* v) {
   const AVCodecParameters* par = st->codecpar;
   v->width = par->width;
@@ -60,6 +76,7 @@ void DescribeVideo(const AVStream* st, double origin, VideoStreamInfo* v) {
   v->codecName = avcodec_get_name(par->codec_id);
   v->fourcc = FourccText(par->codec_tag);
   v->rotation = RotationOf(st);
+  v->index = SummariseIndex(st);
 }
 
 void DescribeAudio(const AVStream* st, double origin, AudioStreamInfo* a) {
@@ -82,6 +99,7 @@ void DescribeAudio(const AVStream* st, double origin, AudioStreamInfo* a) {
                     (st->start_time == AV_NOPTS_VALUE ? 0 : origin);
   a->durationSeconds = a->duration >= 0 ? a->duration * av_q2d(st->time_base) : -1;
   a->codecName = avcodec_get_name(par->codec_id);
+  a->index = SummariseIndex(st);
 }
 
 // The first stream of `type` that is a real stream (not cover art).

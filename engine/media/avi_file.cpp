@@ -40,16 +40,23 @@ const char* AviErrorName(int code) {
     case 0x80044066u: return "AVI Bad Format";
     case 0x80044067u: return "AVI Memory Error";
     case 0x8004406Du: return "AVI File Read Error";
+    case 0x8004406Eu: return "AVI File Write Error";
     case 0x8004406Fu: return "AVI File Open Error";
     case 0x80044074u: return "AVI Buffer Too Small";
     default: return "";
   }
 }
 
+const char* AviFailureReason(const AviRecord* rec) {
+  const AviState* st = static_cast<const AviState*>(rec->internal);
+  return st ? st->failure.c_str() : "";
+}
+
 const AviOperations& AviFileOperations() {
-  static constexpr AviOperations kOps = {AviOpen,   AviBeginStreaming, AviGetFrame,
-                                         AviGetAudio, AviCreate,       AviPutFrame,
-                                         AviPutAudio, AviClose,        AviErrorName};
+  static constexpr AviOperations kOps = {AviOpen,     AviBeginStreaming, AviGetFrame,
+                                         AviGetAudio, AviCreate,         AviPutFrame,
+                                         AviPutAudio, AviClose,          AviErrorName,
+                                         AviFailureReason};
   return kOps;
 }
 

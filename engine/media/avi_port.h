@@ -43,6 +43,9 @@ struct AviOperations {
   int (*close)(AviRecord* rec);
   // Readable name of a writer error code.
   const char* (*errorName)(int code);
+  // Why the record's last write failed, as the system said it ("No space
+  // left on device"); "" when not known. Valid until the next call on rec.
+  const char* (*failureReason)(const AviRecord* rec);
 };
 
 // The operations in use.

@@ -1,6 +1,7 @@
 // Reading AVI files through mediaio: the frame at a time as packed 24-bit
 // BGR rows, bottom-up, and audio by time as 8- or 16-bit PCM with one or two
 // channels.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include "engine/core/runlog.h"
 #include "engine/media/avi_state.h"
 #include "engine/media/bitmap_file.h"
+#include "engine/media/frame_index.h"
 #include "engine/platform/numbers.h"
 
 namespace vl {
@@ -16,6 +18,19 @@ namespace {
 // Requests beyond this many bytes of audio at once are refused rather than
 // allocated (a malformed length can make a request look enormous).
 constexpr int64_t kMaxAudioRequest = int64_t(1) << 30;
+
+// Sample rates outside these mark a broken stream header.
+constexpr int kMinSampleRate = 1;
+constexpr int kMaxSampleRate = 768000;
+
+// A video stream slower than this is taken for a broken header: its frame
+// duration comes from the header alone, and no index can check it.
+constexpr double kMinFrameRate = 0.1;
+
+// Compressed audio is measured against its index by its average bit rate,
+// which a variable-rate stream only roughly keeps to: its header may claim
+// up to this many times the estimate before it is cut.
+constexpr double kBitRateSlack = 1.5;
 
 mediaio::OpenOptions AviOpenOptions() {
   mediaio::OpenOptions o;
@@ -30,10 +45,33 @@ mediaio::OpenOptions AviOpenOptions() {
 // (L) failures are error boxes unless the caller asked for quiet.
 int LoudLevel(bool quiet) { return quiet ? VL_LOG_TRACE : VL_LOG_ERROR; }
 
-// Seconds of `ticks` ticks of scale / rate seconds, in 64 bits; 0 for a zero rate.
+// Seconds of `ticks` ticks of scale / rate seconds; 0 for a zero rate.
 double TicksToSeconds(uint32_t scale, int64_t ticks, uint32_t rate) {
   if (rate == 0) return 0;
-  return double(int64_t(scale) * ticks) / double(rate);
+  return double(scale) * double(ticks) / double(rate);
+}
+
+// A count for a %d in a message, saturated rather than wrapped.
+int ForMessage(double value) {
+  if (std::isnan(value)) return 0;
+  return int(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+// The frames a video stream holds: the header's count, cut to the last
+// frame the file's index lists (a header field alone can claim hours).
+int64_t HeldFrames(int64_t claimed, const mediaio::IndexSummary& index) {
+  if (index.entries <= 0 || index.lastTimestamp < 0) return claimed;
+  return std::min(claimed, index.lastTimestamp + 1);
+}
+
+// Seconds of sound the audio stream's index holds, by the format's own
+// byte rate; -1 when the file has no index or the rate is unknown.
+double HeldAudioSeconds(const mediaio::AudioStreamInfo& a) {
+  if (a.index.entries <= 0) return -1;
+  if (a.isPcm && a.blockAlign > 0)
+    return double(a.index.bytes) / (double(a.blockAlign) * double(a.sampleRate));
+  if (a.bitRate > 0) return kBitRateSlack * double(a.index.bytes) * 8.0 / double(a.bitRate);
+  return -1;
 }
 
 // The video stream's header values as the container states them; false when
@@ -46,7 +84,9 @@ bool ReadVideoHeader(AviRecord* rec, AviState* st, const mediaio::VideoStreamInf
   int64_t frames = v.frameCount > 0 ? v.frameCount : v.duration;
   if (frames < 0 && v.durationSeconds > 0)
     frames = RoundHalfEven64(v.durationSeconds * st->videoRate / st->videoScale);
+  frames = HeldFrames(frames, v.index);
   if (frames <= 0 || frames > int64_t(UINT32_MAX)) return false;
+  if (double(st->videoRate) / double(st->videoScale) < kMinFrameRate) return false;
   LogMessage(VL_LOG_TRACE, "AVI Video Codec: '%s'", v.fourcc.c_str());
   rec->length = float(TicksToSeconds(st->videoScale, frames, st->videoRate));
   rec->frameHeader = PackedFrameHeader(uint32_t(v.width), uint32_t(v.height), 24);
@@ -70,12 +110,13 @@ int64_t SamplesPerChunk(const mediaio::AudioStreamInfo& a, const AviState& st, f
                             "be unavailable.");
     return 0;
   }
-  int64_t n = RoundHalfEven64(double(a.blockAlign) * a.sampleRate / bytesRead / chunkRate);
+  const int64_t bytesPerSec = int64_t(a.blockAlign) * a.sampleRate;
+  int64_t n = RoundHalfEven64(double(bytesPerSec) / bytesRead / chunkRate);
   LogMessage(VL_LOG_TRACE,
-             "AVI AudioSamplesPerChunk: %d\nBytesRead: %d  BytesPerSec: %d  Chunks: %d  Length: "
+             "AVI AudioSamplesPerChunk: %d\nBytesRead: %d  BytesPerSec: %lld  Chunks: %d  Length: "
              "%f  AllocBytes: %d",
-             int(n), bytesRead, a.blockAlign * a.sampleRate, int(st.audioChunks), double(length),
-             bytesRead);
+             ForMessage(double(n)), bytesRead, static_cast<long long>(bytesPerSec),
+             ForMessage(double(st.audioChunks)), double(length), bytesRead);
   if (n == 0) {
     LogMessage(VL_LOG_FILE, "Unable to calculate AVI audio samples per chunk. Audio may be distorted.");
     n = 1;
@@ -91,20 +132,27 @@ bool ReadAudioHeader(AviRecord* rec, AviState* st, const mediaio::MediaInfo& inf
   int64_t chunks = a.frameCount > 0 ? a.frameCount : a.duration;
   if (chunks <= 0 && a.durationSeconds > 0 && tick.num > 0)
     chunks = RoundHalfEven64(a.durationSeconds * tick.den / tick.num);
-  if (tick.num <= 0 || tick.den <= 0 || chunks <= 0 || a.sampleRate <= 0 || a.channels <= 0) {
+  if (tick.num <= 0 || tick.den <= 0 || chunks <= 0 || a.sampleRate < kMinSampleRate ||
+      a.sampleRate > kMaxSampleRate || a.channels <= 0) {
     LogMessage(VL_LOG_FILE,
                "Unable to get audio stream info. Sound from this video will not be available.\n"
                "AVIStreamInfo() failed with code %d for '%s'",
                kAviErrBadFormat, path);
     return false;
   }
-  if (!rec->hasVideo) rec->length = float(TicksToSeconds(uint32_t(tick.num), chunks, uint32_t(tick.den)));
+  double seconds = TicksToSeconds(uint32_t(tick.num), chunks, uint32_t(tick.den));
+  const double held = HeldAudioSeconds(a);
+  if (held >= 0 && seconds > held) {
+    seconds = held;
+    chunks = std::min(chunks, int64_t(std::ceil(held * tick.den / tick.num)));
+  }
+  if (!rec->hasVideo) rec->length = float(seconds);
   st->audioChunks = chunks;
   LogMessage(VL_LOG_TRACE,
              "Audio Format: 0x%X (%d)\nChans: %d, SampPerSec: %d, Bits: %d, BlockAlign: %d, "
              "AvgBytes: %d, cbSize: %d",
              a.formatTag, int(a.formatTag), a.channels, a.sampleRate, a.bitsPerSample, a.blockAlign,
-             int(a.bitRate / 8), 0);
+             ForMessage(double(a.bitRate) / 8), 0);
   if (!(rec->length > 0)) {
     LogMessage(VL_LOG_FILE, "Unable to get audio stream info. Sound from this video will not be "
                             "available.\nAVIStreamInfo() failed with code %d for '%s'",
@@ -114,7 +162,7 @@ bool ReadAudioHeader(AviRecord* rec, AviState* st, const mediaio::MediaInfo& inf
   st->chunkRate = double(chunks) / rec->length;
   rec->chunkRate = float(st->chunkRate);
   LogMessage(VL_LOG_TRACE, "Audio Rate: %d  Scale: %d  Length: %d  ChunkRate: %f", tick.den,
-             tick.num, int(chunks), st->chunkRate);
+             tick.num, ForMessage(double(chunks)), st->chunkRate);
   if (a.isPcm) {
     st->samplesPerChunk = SamplesPerChunk(a, *st, rec->length);
     if (st->samplesPerChunk == 0) return false;
@@ -245,7 +293,7 @@ int AviBeginStreaming(AviRecord*, float, float) { return 0; }
 int AviGetFrame(AviRecord* rec, float seconds) {
   AviState* st = StateOf(rec);
   if (!st || !st->reader || !rec->hasVideo) return -99;
-  const int64_t n = RoundHalfEven64(double(rec->fps) * double(seconds));
+  const int64_t n = FrameIndexAt(seconds, st->videoRate, st->videoScale);
   if (n < 0 || n >= int64_t(rec->frameCount)) return -99;
   // The middle of frame n's time, so that rounding cannot land on frame n - 1.
   const double at = (double(n) + 0.5) * st->videoScale / st->videoRate;
@@ -273,7 +321,7 @@ int AviGetAudio(AviRecord* rec, float start, float duration) {
   const int64_t align = st->pcmFormat.blockAlign;
   int64_t want = RoundHalfEven64(span * double(rate));
   if (want <= 0) return -99;
-  want += align - want % align;
+  if (want <= kMaxAudioRequest) want += align - want % align;
   if (want > kMaxAudioRequest) {
     LogMessage(VL_LOG_FILE, "Unable to allocate %d bytes of memory in AviGetAudio()", int(want > INT32_MAX ? INT32_MAX : want));
     return -1;
@@ -297,14 +345,14 @@ int AviGetAudio(AviRecord* rec, float start, float duration) {
     if (status.code == mediaio::Code::kDecodeError) {
       LogMessage(VL_LOG_FILE, "AVI / ACM stream conversion failed! Error code: %d", kAviErrBadFormat);
       LogMessage(VL_LOG_FILE, "AviAudioConvert() failed with code %d in AviGetAudio() on chunk %d",
-                 -2, int(double(start) * st->chunkRate));
+                 -2, ForMessage(double(start) * st->chunkRate));
       LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
       return -4;
     }
     // A read failure ends the fetch with what was collected.
     const int32_t code = AviResultFor(status, kAviErrFileRead);
     LogMessage(VL_LOG_FILE, "AVIStreamRead() [audio] failed with code %d in AviGetAudio() on chunk %d\n%s",
-               code, int(double(start) * st->chunkRate), AviErrorName(code));
+               code, ForMessage(double(start) * st->chunkRate), AviErrorName(code));
     LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
   }
   rec->audio = st->audioBuffer.data();

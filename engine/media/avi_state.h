@@ -37,6 +37,7 @@ struct AviState {
   mediaio::Rational frameRate;  // as asked: thousandths
   int64_t writePosition = 0;  // audio samples written
   uint16_t outBlockAlign = 0;
+  std::string failure;  // why the last write failed, for the user
 };
 
 inline AviState* StateOf(AviRecord* rec) { return static_cast<AviState*>(rec->internal); }
@@ -61,6 +62,7 @@ int AviPutFrame(AviRecord* rec, int n, uint32_t bytes);
 int AviPutAudio(AviRecord* rec, int chunk);
 int AviClose(AviRecord* rec);
 const char* AviErrorName(int code);
+const char* AviFailureReason(const AviRecord* rec);
 
 // The writer settings of an AVI output: 0; -3 frame size or rate that
 // cannot be stored; -4 compression options the encoder cannot take (*why

@@ -164,6 +164,7 @@ int AviPutFrame(AviRecord* rec, int n, uint32_t bytes) {
   mediaio::Status status = st->writer->writeVideo(rec->frame, st->width * 4, n);
   if (status.ok()) return 0;
   LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
+  st->failure = status.message;  // the caller's message names it
   return AviResultFor(status, kAviErrFileWrite);
 }
 
@@ -181,9 +182,9 @@ int AviPutAudio(AviRecord* rec, int chunk) {
   mediaio::Status status = st->writer->writeAudio(rec->audio, rec->audioBytes);
   if (!status.ok()) {
     const int32_t code = AviResultFor(status, kAviErrFileWrite);
-    LogMessage(VL_LOG_ERROR, "Failed to write audio chunk # %d to output AVI file.\nError code %d  (%s)",
-               chunk, code, AviErrorName(code));
-    LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
+    LogMessage(VL_LOG_ERROR,
+               "Failed to write audio chunk # %d to output AVI file.\nError code %d  (%s)\n\n%s",
+               chunk, code, AviErrorName(code), status.message.c_str());
     return -2;
   }
   st->writePosition += rec->audioBytes / st->outBlockAlign;

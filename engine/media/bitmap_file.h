@@ -1,5 +1,6 @@
-// Windows bitmap files: the still-picture handler (uncompressed 24/32-bit,
-// bottom-up) and the frame writer used by frame exports.
+// Windows bitmap files: the still-picture handler (24/32-bit uncompressed,
+// bottom-up or top-down, any header version) and the frame writer used by
+// frame exports.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,17 @@ namespace vl {
 
 struct VideoFile;
 
-inline constexpr int kBitmapMaxSide = 4000;
+// The largest side of a picture read, the same as for every other picture.
+inline constexpr int kBitmapMaxSide = 8192;
 inline constexpr uint32_t kBmpFileHeaderBytes = 14;
 inline constexpr uint32_t kBmpInfoHeaderBytes = 40;
 
-// Reads the whole picture into the handle as handler 1. 0, or: -1 file not
-// opened; -2 headers short; -3 not an uncompressed 24/32-bit bottom-up BMP of
-// 1 to 4000 pixels each way, or a pixel offset outside the file; -4/-5 no
-// memory; -6 pixel data short.
+// Reads the whole picture into the handle as handler 1, rows bottom-up. 0,
+// or: -1 file not opened; -2 headers (colour masks
+// included) short; -3 not a 24/32-bit BMP of 1 to
+// 8192 pixels each way that is uncompressed or has the plain BGRA colour
+// masks, or a pixel offset outside the file; -4/-5 no memory; -6 pixel data
+// short.
 int VideoFileOpenBitmap(const char* path, VideoFile* vf);
 
 // Frees the bitmap handler's header copy and pixels.

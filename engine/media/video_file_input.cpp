@@ -54,14 +54,14 @@ int BackendAudio(VideoFile* vf, const Functions* backend, Record* rec, const cha
   return TakeAudio(vf, code, rec->audio, rec->audioBytes, reader, start);
 }
 
-// A time inside the clip but past the last frame's rounding boundary. The
-// clip's end itself counts: a render holds a source up to its end.
+// A time past the last frame's interval but not past the clip's end, which
+// counts: a render holds a source up to its end.
 bool AviLastFrameHolds(const AviRecord& avi, float t) {
   return avi.hasVideo && avi.frameCount > 0 && avi.fps > 0 && t >= 0 &&
          double(t) <= double(avi.length) + 0.0005;
 }
 
-// A time that rounds to the last frame, away from the rounding boundaries.
+// A time inside the last frame's interval, away from its edges.
 float AviLastFrameTime(const AviRecord& avi) {
   return float((double(avi.frameCount) - 0.75) / double(avi.fps));
 }
@@ -91,8 +91,8 @@ int VideoFileGetFrame(VideoFile* vf, float t) {
     case kHandlerAvi: {
       vf->frame = nullptr;
       int code = Avi().getFrame(&vf->avi, t);
-      // Frame round(fps x t) runs out half a frame before the clip does;
-      // until the clip's end its last frame stays on screen, not black.
+      // The reader's last frame ends where the clip does; at the clip's end
+      // itself it stays on screen, not black.
       if (code == -99 && AviLastFrameHolds(vf->avi, t))
         code = Avi().getFrame(&vf->avi, AviLastFrameTime(vf->avi));
       return FetchFrame(vf, t, code, vf->avi.frame, {"AviGetFrame", -3, -4});

@@ -121,8 +121,11 @@ int VideoFilePutFrame(VideoFile* vf, int n) {
       const uint32_t bytes = vf->frameFormat ? vf->frameFormat->sizeImage : 0;
       int code = Avi().putFrame(&vf->avi, n, bytes);
       if (code == 0) return 0;
-      LogMessage(VL_LOG_ERROR, "Failed to write video frame # %d to output AVI file.\nError code %d  (%s)",
-                 n, code, Avi().errorName(code));
+      // The system's reason ("No space left on device") tells the user what to do.
+      const char* reason = Avi().failureReason(&vf->avi);
+      LogMessage(VL_LOG_ERROR,
+                 "Failed to write video frame # %d to output AVI file.\nError code %d  (%s)%s%s", n,
+                 code, Avi().errorName(code), *reason ? "\n\n" : "", reason);
       return -1;
     }
     case kHandlerWmVideo: {

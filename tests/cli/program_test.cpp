@@ -210,8 +210,8 @@ TEST(CliProgram, RendersARangeAndReportsIt) {
   EXPECT_EQ(avi.rec.frameHeader.height, 48);
   EXPECT_NEAR(avi.rec.length, 1.0, 0.001);
   EXPECT_EQ(avi.rec.hasAudio, 1u);
-  EXPECT_EQ(SourceFrameAt(output, 0.0f), 12);  // 0.5 s into a 25 fps clip (12.5, to even)
-  EXPECT_EQ(SourceFrameAt(output, 0.96f), 37);
+  EXPECT_EQ(SourceFrameAt(output, 0.0f), 12);  // 0.5 s into a 25 fps clip: half-way through 12
+  EXPECT_EQ(SourceFrameAt(output, 0.96f), 36);  // 1.46 s: half-way through 36
   EXPECT_EQ(FilesStartingWith(dir, ".lap."), std::vector<std::string>{});  // no leftovers
 }
 

@@ -41,7 +41,7 @@ TEST(AviReader, OpensWithTheStreamsHeaderValues) {
   EXPECT_EQ(avi.rec.audioFormat.blockAlign, 4);
 }
 
-TEST(AviReader, FrameAtTimeIsTheRoundedFrameNumber) {
+TEST(AviReader, FrameAtTimeIsTheFrameWhoseIntervalHoldsIt) {
   OpenAvi avi(TenSecondAvi());
   ASSERT_EQ(avi.result, 0);
   struct Case {
@@ -49,9 +49,10 @@ TEST(AviReader, FrameAtTimeIsTheRoundedFrameNumber) {
     int frame;  // -1: no frame (-99)
   };
   const Case cases[] = {
-      {0.0f, 0},   {0.5f, 12},  // 12.5 rounds to the even 12
-      {1.5f, 38},                // 37.5 rounds to the even 38
-      {1.0f, 25},  {9.96f, 249}, {9.99f, -1},  // 249.75 asks for frame 250 of 250
+      {0.0f, 0},   {0.5f, 12},  {1.5f, 37},  // half-way through a frame: that frame
+      {1.0f, 25},  {0.12f, 3},  {9.96f, 249},  // on a frame's start
+      {9.99f, 249},  // the last frame shows up to the clip's end
+      {std::nextafter(10.0f, 0.0f), 249},  // a float step below the end is not the end
       {10.0f, -1}, {-1.0f, -1},  {1e30f, -1},
   };
   for (const Case& c : cases) {
@@ -65,6 +66,21 @@ TEST(AviReader, FrameAtTimeIsTheRoundedFrameNumber) {
     ASSERT_NE(avi.rec.frame, nullptr);
     EXPECT_EQ(IndexOf(avi.rec.frame), c.frame);
   }
+}
+
+// A 25 fps clip in a 50 fps render: every frame twice, none skipped, at the
+// times the render computes (k / 50 in single precision).
+TEST(AviReader, AClipAtHalfTheOutputRateShowsEachFrameTwice) {
+  OpenAvi avi(TenSecondAvi());
+  ASSERT_EQ(avi.result, 0);
+  std::vector<int> shown, expected;
+  for (int k = 0; k < 500; ++k) {
+    ASSERT_EQ(vl::AviGetFrame(&avi.rec, float(k) / 50.0f), 0) << k;
+    shown.push_back(IndexOf(avi.rec.frame));
+    expected.push_back(k / 2);
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(vl::AviGetFrame(&avi.rec, 500 / 50.0f), -99);
 }
 
 TEST(AviReader, RandomAccessGivesTheSamePicturesAsSequentialReading) {
@@ -283,6 +299,83 @@ TEST(AviReader, MalformedHeadersGiveErrorsNotCrashesOrNaN) {
   }
 }
 
+// Sample rates from the stream format that no sound has: the sound is left
+// out as broken, the pictures stay.
+TEST(AviReader, AnImpossibleSampleRateLeavesTheSoundOut) {
+  const std::string whole = vltest::ReadFile(TenSecondAvi());
+  const size_t auds = avitest::FindTag(whole, "auds");
+  ASSERT_NE(auds, std::string::npos);
+  const size_t rateAt = avitest::FindTag(whole, "strf", auds) + 8 + 4;  // nSamplesPerSec
+  const struct {
+    uint32_t rate;
+    bool sound;
+  } cases[] = {{0x40000000u, false}, {0x7FFFFFFFu, false}, {768001, false}, {22050, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    std::string bytes = whole;
+    avitest::WriteU32(&bytes, rateAt, c.rate);
+    const std::string path = vltest::TestDir() + "/rate.avi";
+    vltest::WriteFile(path, bytes);
+    OpenAvi avi(path);
+    ASSERT_EQ(avi.result, 0);
+    EXPECT_EQ(avi.rec.hasVideo, 1u);
+    EXPECT_EQ(avi.rec.hasAudio, c.sound ? 1u : 0u);
+    EXPECT_FLOAT_EQ(avi.rec.length, 10.0f);
+  }
+}
+
+// A header field that claims more than the file holds cannot lengthen the
+// clip (and with it a render): the index says what is there.
+TEST(AviReader, HeaderFieldsCannotMakeAClipLongerThanItsIndexHolds) {
+  mediatest::MediaLayer layer(mediatest::Modules{nullptr, nullptr, nullptr});
+  const std::string oneSecond = vltest::ReadFile(avitest::MakeIndexedAvi("one.avi", 1, 25, true));
+  const std::string tone = vltest::ReadFile(avitest::MakeToneAvi("tone2.avi", {"-c:a", "pcm_s16le"}));
+  struct Case {
+    const char* what;
+    const std::string* file;
+    const char* stream;  // "vids" or "auds"
+    size_t field;        // from the stream type: 20 scale, 32 length
+    uint32_t value;
+    float length;    // seconds the clip lasts
+    int frameCount;  // 0: no video
+  };
+  const Case cases[] = {
+      {"video length 9,000,000 frames", &oneSecond, "vids", 32, 9000000u, 1.0f, 25},
+      {"video length 2^32 - 1", &oneSecond, "vids", 32, 0xFFFFFFFFu, 1.0f, 25},
+      {"video scale 100000: 1/4000 fps", &oneSecond, "vids", 20, 100000u, 1.0f, 0},
+      {"audio length huge beside video", &oneSecond, "auds", 32, 0x7FFFFFFFu, 1.0f, 25},
+      {"audio-only, length huge", &tone, "auds", 32, 0x7FFFFFFFu, 2.0f, 0},
+      {"audio-only, scale x 10000", &tone, "auds", 20, 20000u, 2.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = *c.file;
+    const size_t at = avitest::FindTag(bytes, c.stream);
+    ASSERT_NE(at, std::string::npos);
+    avitest::WriteU32(&bytes, at + c.field, c.value);
+    const std::string path = vltest::TestDir() + "/claims.avi";
+    vltest::WriteFile(path, bytes);
+    {
+      OpenAvi avi(path);
+      ASSERT_EQ(avi.result, 0);
+      EXPECT_NEAR(avi.rec.length, c.length, 0.03f);
+      EXPECT_EQ(avi.rec.hasVideo, c.frameCount > 0 ? 1u : 0u);
+      if (c.frameCount > 0) {
+        EXPECT_EQ(avi.rec.frameCount, uint32_t(c.frameCount));
+      }
+      EXPECT_EQ(avi.rec.hasAudio, 1u);
+    }
+    // As a render meets it: nothing past the real end, not the last frame
+    // held for hours.
+    vl::VideoFile vf{};
+    ASSERT_EQ(vl::VideoFileOpen(&vf, path.c_str(), true), 0);
+    EXPECT_NEAR(vf.length, c.length, 0.03f);
+    EXPECT_EQ(vl::VideoFileGetFrame(&vf, c.length + 5.0f), -99);
+    EXPECT_EQ(vl::VideoFileGetAudio(&vf, c.length + 5.0f, 0.5f), 0);
+    vl::VideoFileClose(&vf);
+  }
+}
+
 TEST(AviReader, AFileThatIsNotThereFailsWithMinusTwo) {
   vl::AviRecord rec{};
   EXPECT_EQ(vl::AviOpen(&rec, (vltest::TestDir() + "/missing.avi").c_str(), true), -2);
@@ -294,6 +387,7 @@ TEST(AviReader, ErrorNamesOfTheKnownCodes) {
   EXPECT_STREQ(vl::AviErrorName(int(0x80044066u)), "AVI Bad Format");
   EXPECT_STREQ(vl::AviErrorName(int(0x8004406Fu)), "AVI File Open Error");
   EXPECT_STREQ(vl::AviErrorName(int(0x80040154u)), "AVI Handler Not Registered");
+  EXPECT_STREQ(vl::AviErrorName(int(0x8004406Eu)), "AVI File Write Error");
   EXPECT_STREQ(vl::AviErrorName(-1), "");
 }
 

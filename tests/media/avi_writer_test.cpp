@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,6 +249,49 @@ TEST(AviWriter, AFailedFinishIsReportedByClose) {
   CompressionScope ffv1("ffv1");
   const std::string path = vltest::TestDir() + "/limited.avi";
   EXPECT_EXIT(std::_Exit(WriteUnderSizeLimit(path)), testing::ExitedWithCode(0), "");
+}
+
+// Writes frames (or, with sound, audio chunks only) under a 64 KB limit on
+// file sizes until a write fails, then closes; in a child process. 0 when
+// every box the user saw names the system's reason and no code is nameless;
+// otherwise the step that fell short.
+int ReasonsUnderSizeLimit(const std::string& path, bool sound) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{64 * 1024, 64 * 1024};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+  mediatest::MessageCapture boxes;
+  AviOutput out(128, 128, 25.0f, sound ? 10.0f : 0.0f);
+  if (out.create(path) != 0) return 3;
+  bool writeFailed = false;
+  for (int n = 0; n < 4000 && !writeFailed; ++n) {
+    if (sound) {
+      out.vf.audioBytes = uint32_t(out.audio.size());
+      writeFailed = vl::VideoFilePutAudioChunk(&out.vf, n) != 0;
+    } else {
+      PaintNoise(&out.pixels, n);
+      writeFailed = vl::VideoFilePutFrame(&out.vf, n) != 0;
+    }
+  }
+  const bool closeFailed = vl::VideoFileClose(&out.vf) != 0;
+  const std::string reason = std::strerror(EFBIG);  // "File too large"
+  for (const std::string& text : boxes.texts()) {
+    std::fprintf(stderr, "box: %s\n", text.c_str());
+    if (text.find(reason) == std::string::npos || text.find("()") != std::string::npos) return 4;
+  }
+  const std::string what = sound ? "Failed to write audio chunk" : "Failed to write video frame";
+  if (!writeFailed || boxes.boxes.empty() || boxes.texts().front().rfind(what, 0) != 0) return 5;
+  return closeFailed ? 0 : 6;
+}
+
+// A full disk (here: a file that may not grow) is told as the system says
+// it, for a frame, a chunk of sound and the close alike.
+TEST(AviWriter, AFailedWriteNamesTheSystemsReason) {
+  CompressionScope ffv1("ffv1");
+  for (bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "sound" : "pictures");
+    const std::string path = vltest::TestDir() + (sound ? "/full-sound.avi" : "/full-pictures.avi");
+    EXPECT_EXIT(std::_Exit(ReasonsUnderSizeLimit(path, sound)), testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(AviWriter, BadAudioShapesAndChunksAreRefused) {

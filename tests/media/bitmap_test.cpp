@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +31,9 @@ TEST(BitmapReader, PaddedRowsLoadPackedAndTheHeaderIsNormalised) {
       {{5, 3, 24}, "15-byte rows padded to 16"},
       {{4, 4, 24}, "no padding"},
       {{3, 2, 32}, "32-bit"},
-      {{4000, 1, 32}, "widest accepted"},
+      {{8192, 1, 32}, "widest accepted"},
+      {{1, 8192, 24}, "tallest accepted"},
+      {{4001, 10, 24}, "wider than 4000"},
       {{2, 3, 24, 108}, "V4 header"},
       {{2, 3, 32, 124}, "V5 header"},
       {{2, 2, 24, 40, 0, 70}, "pixels after a gap"},
@@ -41,13 +46,14 @@ TEST(BitmapReader, PaddedRowsLoadPackedAndTheHeaderIsNormalised) {
     EXPECT_EQ(vf.handler, vl::kHandlerBitmap);
     EXPECT_EQ(vf.open, 1);
     EXPECT_EQ(vf.width, uint32_t(c.shape.width)) << c.what;
-    EXPECT_EQ(vf.height, uint32_t(c.shape.height)) << c.what;
+    EXPECT_EQ(vf.height, uint32_t(std::abs(c.shape.height))) << c.what;
     EXPECT_EQ(vf.length, 0.0f);
     ASSERT_NE(vf.frameFormat, nullptr);
     EXPECT_EQ(vf.frameFormat->size, 40u) << c.what;
     EXPECT_EQ(vf.frameFormat->bitCount, c.shape.bits);
-    EXPECT_EQ(vf.frameFormat->sizeImage, uint32_t(c.shape.width * c.shape.height * c.shape.bits / 8))
-        << c.what;
+    EXPECT_EQ(vf.frameFormat->height, int32_t(vf.height)) << c.what;
+    EXPECT_EQ(vf.frameFormat->compression, 0u) << c.what;
+    EXPECT_EQ(vf.frameFormat->sizeImage, vf.width * vf.height * c.shape.bits / 8u) << c.what;
     EXPECT_EQ(FramePixels(vf), mediatest::PackedPixels(c.shape)) << c.what;
     vl::VideoFileClose(&vf);
     EXPECT_EQ(vf.frame, nullptr);
@@ -60,12 +66,12 @@ TEST(BitmapReader, RefusesWhatItCannotServe) {
     int code;
     const char* what;
   } cases[] = {
-      {{4001, 10, 24}, -3, "too wide"},
-      {{10, 4001, 24}, -3, "too tall"},
+      {{8193, 10, 24}, -3, "too wide"},
+      {{10, 8193, 24}, -3, "too tall"},
+      {{10, -8193, 24}, -3, "too tall, top-down"},
       {{3, 2, 8}, -3, "8-bit"},
       {{3, 2, 16}, -3, "16-bit"},
       {{3, 2, 24, 40, 1}, -3, "RLE compressed"},
-      {{3, -2, 24}, -3, "top-down"},
       {{0, 2, 24}, -3, "no width"},
       {{3, 2, 24, 12, 0, 60}, -3, "old 12-byte header"},
       {{3, 2, 24, 40, 0, 20}, -3, "pixel offset inside the headers"},
@@ -82,10 +88,89 @@ TEST(BitmapReader, RefusesWhatItCannotServe) {
     vl::VideoFileClose(&vf);
   }
   vl::VideoFile vf{};
+  std::string lowest = MakeBmp({3, 2, 24});
+  const int32_t intMin = INT32_MIN;
+  std::memcpy(&lowest[22], &intMin, 4);  // a height that has no negation
+  EXPECT_EQ(vl::VideoFileOpenBitmap(WriteTestFile("lowest.bmp", lowest).c_str(), &vf), -3);
   std::string headersOnly = WriteTestFile("short.bmp", MakeBmp({3, 2, 24}).substr(0, 50));
   EXPECT_EQ(vl::VideoFileOpenBitmap(headersOnly.c_str(), &vf), -2);
   EXPECT_EQ(vl::VideoFileOpenBitmap((vltest::TestDir() + "/none.bmp").c_str(), &vf), -1);
   EXPECT_EQ(vl::VideoFileOpenBitmap("/dev/zero", &vf), -1);
+}
+
+// Every header version, masks or none, top-down or bottom-up: one frame,
+// bottom row first, served as a plain 40-byte uncompressed header.
+TEST(BitmapReader, EveryHeaderVersionAndRowOrderGivesTheSameFrame) {
+  using mediatest::kBgraMasks;
+  using mediatest::kBiBitfields;
+  const std::array<uint32_t, 4> noAlpha = {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0};
+  struct Case {
+    uint16_t bits;
+    uint32_t headerSize;
+    uint32_t compression;
+    std::array<uint32_t, 4> masks;
+    const char* what;
+  } cases[] = {
+      {24, 40, 0, {}, "24-bit"},
+      {32, 40, 0, {}, "32-bit"},
+      {24, 124, 0, {}, "24-bit, V5 header"},
+      {32, 40, kBiBitfields, kBgraMasks, "masks after a 40-byte header"},
+      {32, 52, kBiBitfields, kBgraMasks, "V2 header"},
+      {32, 56, kBiBitfields, kBgraMasks, "V3 header"},
+      {32, 56, kBiBitfields, noAlpha, "V3 header, no alpha mask"},
+      {32, 108, kBiBitfields, kBgraMasks, "V4 header"},
+      {32, 124, kBiBitfields, kBgraMasks, "V5 header"},
+      {32, 124, kBiBitfields, noAlpha, "V5 header, no alpha mask"},
+  };
+  for (const Case& c : cases) {
+    for (int32_t height : {3, -3}) {
+      SCOPED_TRACE(std::string(c.what) + (height < 0 ? ", top-down" : ", bottom-up"));
+      const BmpShape shape{5, height, c.bits, c.headerSize, c.compression, -1, 0, c.masks};
+      vl::VideoFile vf{};
+      ASSERT_EQ(vl::VideoFileOpenBitmap(WriteTestFile("version.bmp", MakeBmp(shape)).c_str(), &vf), 0);
+      EXPECT_EQ(vf.width, 5u);
+      EXPECT_EQ(vf.height, 3u);
+      EXPECT_EQ(vf.frameFormat->size, 40u);
+      EXPECT_EQ(vf.frameFormat->height, 3);
+      EXPECT_EQ(vf.frameFormat->compression, 0u);
+      EXPECT_EQ(FramePixels(vf), mediatest::PackedPixels({5, 3, c.bits}));
+      vl::VideoFileClose(&vf);
+    }
+  }
+}
+
+TEST(BitmapReader, MasksOtherThanPlainBgraAreRefused) {
+  using mediatest::kBgraMasks;
+  using mediatest::kBiBitfields;
+  const std::array<uint32_t, 4> rgba = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u};
+  const std::array<uint32_t, 4> oddAlpha = {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0x80000000u};
+  const std::array<uint32_t, 4> rgb565 = {0xF800u, 0x07E0u, 0x001Fu, 0};
+  struct Case {
+    BmpShape shape;
+    int code;
+    const char* what;
+  } cases[] = {
+      {{3, 2, 32, 40, kBiBitfields, -1, 0, rgba}, -3, "red and blue swapped"},
+      {{3, 2, 32, 124, kBiBitfields, -1, 0, oddAlpha}, -3, "one bit of alpha"},
+      {{3, 2, 32, 108, kBiBitfields, -1, 0, {}}, -3, "no masks at all"},
+      {{3, 2, 16, 40, kBiBitfields, -1, 0, rgb565}, -3, "16-bit 5-6-5"},
+      {{3, 2, 24, 40, kBiBitfields, -1, 0, kBgraMasks}, -3, "masks on 24 bits"},
+      {{3, 2, 32, 64, kBiBitfields, -1, 0, kBgraMasks}, -3, "64-byte header: not masks"},
+      {{3, 2, 32, 40, kBiBitfields, 58, 0, kBgraMasks}, -3, "pixels over the masks"},
+      {{3, 2, 32, 40, 6, -1, 0, kBgraMasks}, -3, "alpha bit fields"},
+      {{3, -2, 32, 124, kBiBitfields, -1, 5, kBgraMasks}, -6, "top-down, pixels cut short"},
+  };
+  for (const Case& c : cases) {
+    vl::VideoFile vf{};
+    EXPECT_EQ(vl::VideoFileOpenBitmap(WriteTestFile("masks.bmp", MakeBmp(c.shape)).c_str(), &vf), c.code)
+        << c.what;
+    EXPECT_EQ(vf.open, 0) << c.what;
+    vl::VideoFileClose(&vf);
+  }
+  // Masks cut off by the end of the file are headers cut short.
+  std::string cut = MakeBmp({3, 2, 32, 40, kBiBitfields, -1, 0, kBgraMasks}).substr(0, 60);
+  vl::VideoFile vf{};
+  EXPECT_EQ(vl::VideoFileOpenBitmap(WriteTestFile("cutmasks.bmp", cut).c_str(), &vf), -2);
 }
 
 VlBitmapInfoHeader FrameHeader(int width, int height, int bits) {

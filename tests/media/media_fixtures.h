@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,7 @@ struct ScriptedAvi {
   int create = 0;
   int putFrame = 0;
   int putAudio = 0;
+  std::string failureReason;
   int opens = 0, closes = 0, frames = 0, audioCalls = 0, streams = 0;
   std::vector<std::string> writes;
 };
@@ -192,8 +194,9 @@ inline int Close(vl::AviRecord* rec) {
   return 0;
 }
 inline const char* ErrorName(int) { return "scripted failure"; }
-inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame, GetAudio, Create,
-                                       PutFrame, PutAudio, Close,    ErrorName};
+inline const char* FailureReason(const vl::AviRecord*) { return g_avi.failureReason.c_str(); }
+inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame,  GetAudio,     Create,
+                                       PutFrame, PutAudio, Close,     ErrorName,    FailureReason};
 }  // namespace detail
 
 // Puts the scripted reader in place for a scope.
@@ -208,17 +211,25 @@ class ScriptedAviScope {
   ScriptedAviScope& operator=(const ScriptedAviScope&) = delete;
 };
 
-// A BMP file made in code. Pixel byte b of row r, column c is
-// PixelByte(r, c, b), rows stored bottom-up as the format has them.
+// A BMP file made in code. Pixel byte b of picture row r (counted from the
+// bottom), column c is PixelByte(r, c, b); a negative height stores the same
+// picture top row first.
 struct BmpShape {
   int32_t width = 3;
   int32_t height = 2;
   uint16_t bits = 24;
   uint32_t headerSize = 40;
   uint32_t compression = 0;
-  int64_t pixelOffset = -1;  // -1: right after the headers
+  int64_t pixelOffset = -1;  // -1: right after the headers (and masks)
   size_t cutBytes = 0;       // bytes removed from the end
+  // Red, green, blue and alpha masks, written with compression 3: inside
+  // headers of 52 bytes and more, after a 40-byte one (red to blue only).
+  std::array<uint32_t, 4> masks{};
 };
+
+inline constexpr uint32_t kBiBitfields = 3;
+inline constexpr std::array<uint32_t, 4> kBgraMasks = {0x00FF0000u, 0x0000FF00u, 0x000000FFu,
+                                                       0xFF000000u};
 
 inline uint8_t PixelByte(int row, int column, int byte) {
   return uint8_t(row * 37 + column * 5 + byte + 1);
@@ -229,9 +240,10 @@ inline std::string MakeBmp(const BmpShape& shape) {
   const size_t rowBytes = size_t(shape.width > 0 ? shape.width : 0) * bytesPerPixel;
   const size_t stride = (rowBytes + 3) / 4 * 4;
   const size_t rows = size_t(shape.height > 0 ? shape.height : -int64_t(shape.height));
-  const uint32_t offset =
-      shape.pixelOffset >= 0 ? uint32_t(shape.pixelOffset) : 14 + shape.headerSize;
-  std::string file(std::max<size_t>(offset, 14 + shape.headerSize) + stride * rows, '\0');
+  const bool masksAfterHeader = shape.compression == kBiBitfields && shape.headerSize == 40;
+  const uint32_t headersEnd = 14 + shape.headerSize + (masksAfterHeader ? 12 : 0);
+  const uint32_t offset = shape.pixelOffset >= 0 ? uint32_t(shape.pixelOffset) : headersEnd;
+  std::string file(std::max<size_t>(offset, headersEnd) + stride * rows, '\0');
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
   };
@@ -250,21 +262,27 @@ inline std::string MakeBmp(const BmpShape& shape) {
   put16(28, shape.bits);
   put32(30, shape.compression);
   put32(34, uint32_t(stride * rows));
-  if (offset >= 14 + shape.headerSize) {
-    for (size_t r = 0; r < rows; ++r)
+  if (shape.compression == kBiBitfields)
+    for (size_t i = 0; i < (masksAfterHeader ? 3u : 4u) && 54 + 4 * i < headersEnd; ++i)
+      put32(54 + 4 * i, shape.masks[i]);
+  if (offset >= headersEnd) {
+    for (size_t r = 0; r < rows; ++r) {
+      const int pictureRow = int(shape.height < 0 ? rows - 1 - r : r);
       for (size_t c = 0; c < rowBytes; ++c)
-        file[offset + r * stride + c] = char(PixelByte(int(r), int(c / bytesPerPixel), int(c % bytesPerPixel)));
+        file[offset + r * stride + c] =
+            char(PixelByte(pictureRow, int(c / bytesPerPixel), int(c % bytesPerPixel)));
+    }
   }
   file.resize(file.size() - std::min(shape.cutBytes, file.size()));
   return file;
 }
 
-// The packed pixels MakeBmp's file holds.
+// The packed pixels of MakeBmp's picture, bottom row first.
 inline std::vector<uint8_t> PackedPixels(const BmpShape& shape) {
   std::vector<uint8_t> out;
-  for (int r = 0; r < shape.height; ++r)
+  for (int64_t r = 0; r < std::abs(int64_t(shape.height)); ++r)
     for (int c = 0; c < shape.width; ++c)
-      for (int b = 0; b < shape.bits / 8; ++b) out.push_back(PixelByte(r, c, b));
+      for (int b = 0; b < shape.bits / 8; ++b) out.push_back(PixelByte(int(r), c, b));
   return out;
 }
 

@@ -151,9 +151,13 @@ TEST(Output, AviWriterTakesFramesOfTheHeadersSizeAndChunks) {
   EXPECT_EQ(vl::VideoFilePutAudioChunk(&out.vf, 3), -2);
   EXPECT_THAT(g_avi.writes, ElementsAre("create " + path, "frame 3 32", "audio 2 960",
                                         "frame 4 32", "audio 3 960"));
+  g_avi.failureReason = "No space left on device";
+  EXPECT_EQ(vl::VideoFilePutFrame(&out.vf, 5), -1);
   EXPECT_THAT(messages.texts(),
               ElementsAre("Failed to write video frame # 4 to output AVI file.\nError code -5  "
-                          "(scripted failure)"));
+                          "(scripted failure)",
+                          "Failed to write video frame # 5 to output AVI file.\nError code -5  "
+                          "(scripted failure)\n\nNo space left on device"));
   vl::VideoFileClose(&out.vf);
   EXPECT_EQ(g_avi.closes, 1);
 }

@@ -1,0 +1,22 @@
+// Which frame a source shows at a time: one rule for every reader that
+// addresses frames by number.
+//
+// Frame n starts at n / rate seconds and shows until frame n + 1 starts. A
+// time at most half a float step below a frame's start counts as that start:
+// render times are floats (k / 50.0f), and a time meant as a frame's start
+// must not fall back to the frame before it.
+#pragma once
+
+#include <cstdint>
+
+namespace vl {
+
+// The frame showing at `seconds` for a rate of rateNum / rateDen frames a
+// second; -1 before the first frame, for NaN, or for a rate that is not
+// positive. Callers compare the result with their frame count.
+int64_t FrameIndexAt(double seconds, int64_t rateNum, int64_t rateDen);
+
+// When frame n starts, in seconds.
+double FrameStartSeconds(int64_t n, int64_t rateNum, int64_t rateDen);
+
+}  // namespace vl
