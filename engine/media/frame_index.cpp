@@ -19,12 +19,11 @@ double HalfFloatStep(double s) {
   return std::ldexp(1.0, exponent - (FLT_MANT_DIG - 1)) / 2;
 }
 
-// Whether `seconds` has reached a frame that starts at `start`.
-bool Reached(double seconds, double start) {
-  return seconds >= start || start - seconds <= HalfFloatStep(start);
-}
-
 }  // namespace
+
+bool TimeReached(double seconds, double instant) {
+  return seconds >= instant || instant - seconds <= HalfFloatStep(instant);
+}
 
 double FrameStartSeconds(int64_t n, int64_t rateNum, int64_t rateDen) {
   return double(n) * double(rateDen) / double(rateNum);
@@ -39,11 +38,9 @@ int64_t FrameIndexAt(double seconds, int64_t rateNum, int64_t rateDen) {
   // on the frame starts themselves. One step each way is all it can need;
   // the bound only guards rates whose frames are shorter than a float step.
   int64_t n = int64_t(std::floor(position));
-  for (int step = 0; step < 4 && Reached(seconds, FrameStartSeconds(n + 1, rateNum, rateDen)); ++step)
-    ++n;
-  for (int step = 0; step < 4 && n >= 0 && !Reached(seconds, FrameStartSeconds(n, rateNum, rateDen));
-       ++step)
-    --n;
+  auto startOf = [&](int64_t frame) { return FrameStartSeconds(frame, rateNum, rateDen); };
+  for (int step = 0; step < 4 && TimeReached(seconds, startOf(n + 1)); ++step) ++n;
+  for (int step = 0; step < 4 && n >= 0 && !TimeReached(seconds, startOf(n)); ++step) --n;
   return n < 0 ? -1 : n;
 }
 

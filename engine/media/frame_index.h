@@ -16,6 +16,11 @@ namespace vl {
 // positive. Callers compare the result with their frame count.
 int64_t FrameIndexAt(double seconds, int64_t rateNum, int64_t rateDen);
 
+// Whether a time has reached an instant, counting a time at most half a
+// float step below it as there: a frame's start, or the end of a source's
+// range (where a source stops showing).
+bool TimeReached(double seconds, double instant);
+
 // When frame n starts, in seconds.
 double FrameStartSeconds(int64_t n, int64_t rateNum, int64_t rateDen);
 

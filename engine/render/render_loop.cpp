@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "engine/core/engine_stages.h"
 #include "engine/core/runlog.h"
 #include "engine/media/bitmap_file.h"
+#include "engine/media/frame_index.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/cpu.h"
 #include "engine/platform/numbers.h"
@@ -76,14 +76,6 @@ uint32_t Pct(float p, int64_t n) {
 }
 
 double Hundredths(double t) { return double(RoundHalfEven64(t * 100)) * 0.01; }
-
-// A source's range ends before its end time: the time is there once it lies
-// within half a float step below it (the end was stored as a float).
-bool ReachedRangeEnd(double sourceTime, float rangeEnd) {
-  const double halfStep =
-      (double(std::nextafter(rangeEnd, std::numeric_limits<float>::infinity())) - rangeEnd) / 2;
-  return sourceTime >= double(rangeEnd) - halfStep;
-}
 
 // A file render writes each audio chunk one chunk late. It learns where it
 // ends (its last source used up, an EndVideo) only at the first frame past
@@ -624,7 +616,8 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
       // neither repeat nor skip source frames.
       double st = std::max(exact - vf->timelineStart + vf->rangeStart, double(vf->rangeStart));
       if (vf->length > 0.001f) {
-        if (ReachedRangeEnd(st, vf->rangeEnd)) {
+        // A source shows while its time is below its range's end.
+        if (TimeReached(st, vf->rangeEnd)) {
           st = vf->rangeEnd;
           vf->open = 0;  // finished for the rest of the render
         } else {
