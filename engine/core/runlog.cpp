@@ -94,12 +94,10 @@ int LogMessage(int level, const char* format, ...) {
     va_end(args);
   }
   size_t length = n < 0 ? 0 : std::min(size_t(n), kMessageCapacity - 1);
-  message[length] = '\0';
   // Never leave half a UTF-8 character at the cut.
-  if (size_t(n) >= kMessageCapacity) {
-    length = CutAtCharBoundary(std::string_view(message, length), length).size();
-    message[length] = '\0';
-  }
+  if (size_t(n) >= kMessageCapacity)
+    length = WithoutPartialCharAtEnd(std::string_view(message, length)).size();
+  message[length] = '\0';
 
   WriteLogLine(level, std::string_view(message, length));
   if (level == VL_LOG_FILE) return 0;
