@@ -1,6 +1,5 @@
 #include "engine/core/runlog.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,7 +127,9 @@ int ReportFault(int code, const char* routineName) {
 bool RunLogOpen(const std::string& path, uint32_t instanceId) {
   RunLogClose();
   if (path.empty()) return false;
-  int fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  // Made anew: a planted FIFO, link or another user's file under the name
+  // is replaced, never opened.
+  int fd = ReplacePrivateFile(path);
   if (fd < 0) return false;
   if (!WriteAll(fd, "Instance ID,Timestamp,Type,Message\n")) {
     close(fd);
