@@ -1,5 +1,8 @@
-// Process-wide facts fixed when the engine library is loaded.
+// Process-wide facts: the identity fixed when the engine library is loaded,
+// and the paths of its files, fixed when the engine first starts.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -10,21 +13,21 @@ inline constexpr const char* kAppName = "Velmora";
 inline constexpr const char* kAppVersion = "1.7.1";
 inline constexpr int kAppRelease = 20110215;  // YYYYMMDD, compared by the update check
 
+// The paths are set by the first InitVL (StartRunFiles), empty before.
 struct EngineInfo {
   uint32_t instanceId = 0;
   std::string tempDirectory;  // private per-user folder, no trailing '/'; empty if unusable
-  std::string logPath;        // tempDirectory + "/VL-log.csv"
-  std::string scriptPath;     // tempDirectory + "/VL-%08X.tmp"
+  bool freshTempDirectory = false;  // made because the usual folder was unsafe
+  std::string logPath;        // tempDirectory + "/VL-log-<pid>.csv"
+  std::string scriptPath;     // tempDirectory + "/VL-<pid>-<8 hex>.tmp"; empty if not made
   std::string executablePath;
 };
 
 const EngineInfo& Engine();
 
-// The instance ID: tick count times calendar seconds, modulo 2^32.
-uint32_t MakeInstanceId(uint32_t tickCountMs, uint64_t calendarSeconds);
-
-// The script file name for an instance ID: "VL-%08X.tmp".
-std::string ScriptFileName(uint32_t instanceId);
+// The instance ID: the pid in the low 22 bits (every pid fits), so that
+// engines running at the same time differ, and random bits above them.
+uint32_t MakeInstanceId(pid_t pid, uint32_t randomBits);
 
 // Sets the bits reported by MediaLibraryStatus (bit 0 Windows Media,
 // bit 1 QuickTime, bit 2 DirectShow).

@@ -3,19 +3,18 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <ctime>
 #include <mutex>
 #include <string>
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
 #include "engine/core/engine_stages.h"
+#include "engine/core/run_files.h"
 #include "engine/core/runlog.h"
 #include "engine/core/tangents.h"
-#include "engine/platform/clock.h"
 #include "engine/platform/message_sink.h"
-#include "engine/platform/numbers.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process.h"
 
 namespace vl {
 namespace {
@@ -25,6 +24,8 @@ std::atomic<bool> g_initialised{false};
 std::atomic<void*> g_ownerWindow{nullptr};
 std::atomic<int> g_mediaLibraryStatus{0};
 std::mutex g_lifecycleMutex;  // InitVL and EndVL never overlap
+
+bool g_runFilesMade = false;  // by the first StartRunFiles, until unload
 
 int StartOsCheck() { return CheckOperatingSystem() ? 0 : -1; }
 int StartTangents() { BuildTangentTable(); return 0; }
@@ -40,6 +41,7 @@ void StopRenderThreads() {
 
 // InitVL's stages in their order, with the codes InitVL returns.
 const EngineStage kInitStages[] = {
+    {"run files", StartRunFiles, nullptr, 0},
     {"operating system check", StartOsCheck, nullptr, -99},
     {"tangent table", StartTangents, nullptr, 0},
     {"networking", StartNet, NetEnd, 0},
@@ -53,18 +55,40 @@ const EngineStage kInitStages[] = {
     {"copy-video workers", StartWorkers, EndCopyVideoThreads, 0},
 };
 
+// The private folder, this process's run log and script file, and the
+// first log lines.
+void MakeRunFiles() {
+  PrivateTempDir dir = ResolvePrivateTempDir();
+  if (dir.path.empty()) {
+    LogMessage(VL_LOG_WARN, "No private temporary folder (%s); running without a run log",
+               dir.refusal.c_str());
+    return;
+  }
+  g_info.tempDirectory = dir.path;
+  g_info.freshTempDirectory = dir.fresh;
+  g_info.logPath = dir.path + "/" + LogFileName(getpid());
+  RunLogOpen(g_info.logPath, g_info.instanceId);
+  if (dir.fresh) {
+    std::string why = dir.refusal + "; using the new folder '" + dir.path + "' instead";
+    LogMessage(VL_LOG_FILE, "%s", why.c_str());
+    WriteStderrLine("Warning!", why.c_str());
+  }
+  g_info.scriptPath = CreateScriptFile(dir.path, getpid(), g_info.instanceId);
+
+  LogMessage(VL_LOG_FILE, "Executable: '%s'", g_info.executablePath.c_str());
+  LogMessage(VL_LOG_FILE, "App Name: '%s' Ver: '%s' Release: %d", kAppName, kAppVersion,
+             kAppRelease);
+  LogMessage(VL_LOG_FILE, "Script file: '%s'", g_info.scriptPath.c_str());
+}
+
 }  // namespace
 
 const EngineInfo& Engine() { return g_info; }
 
-uint32_t MakeInstanceId(uint32_t tickCountMs, uint64_t calendarSeconds) {
-  return tickCountMs * uint32_t(calendarSeconds);
-}
-
-std::string ScriptFileName(uint32_t instanceId) {
-  char name[24];
-  FormatC(name, sizeof name, "VL-%08X.tmp", instanceId);
-  return name;
+uint32_t MakeInstanceId(pid_t pid, uint32_t randomBits) {
+  constexpr uint32_t kPidBits = 22;  // the kernel's largest pid_max is 2^22
+  constexpr uint32_t kPidMask = (uint32_t(1) << kPidBits) - 1;
+  return (randomBits << kPidBits) | (uint32_t(pid) & kPidMask);
 }
 
 void SetMediaLibraryStatus(int bits) { g_mediaLibraryStatus.store(bits & 7); }
@@ -87,31 +111,30 @@ int RunEngineStages(const EngineStage* stages, size_t count) {
 void EngineLoad() {
   g_initialised = false;
   g_mediaLibraryStatus = 0;
+  g_runFilesMade = false;
   g_info = EngineInfo{};
-  g_info.instanceId = MakeInstanceId(TickCountMs(), uint64_t(std::time(nullptr)));
-
-  std::string why;
-  g_info.tempDirectory = ResolvePrivateTempDir(&why);
-  if (g_info.tempDirectory.empty()) {
-    ShowUserMessage(VL_LOG_WARN, "Warning!",
-                    ("No private temporary folder (" + why + "); running without a run log")
-                        .c_str());
-  } else {
-    g_info.logPath = g_info.tempDirectory + "/VL-log.csv";
-    g_info.scriptPath = g_info.tempDirectory + "/" + ScriptFileName(g_info.instanceId);
-    RunLogOpen(g_info.logPath, g_info.instanceId);
-  }
+  g_info.instanceId = MakeInstanceId(getpid(), RandomBits32());
   g_info.executablePath = ExecutablePath();
+}
 
-  LogMessage(VL_LOG_FILE, "Executable: '%s'", g_info.executablePath.c_str());
-  LogMessage(VL_LOG_FILE, "App Name: '%s' Ver: '%s' Release: %d", kAppName, kAppVersion,
-             kAppRelease);
-  LogMessage(VL_LOG_FILE, "Script file: '%s'", g_info.scriptPath.c_str());
+int StartRunFiles() {
+  if (!g_runFilesMade) {
+    g_runFilesMade = true;
+    MakeRunFiles();
+  }
+  if (!g_info.tempDirectory.empty()) RemoveLeftoverFiles(g_info.tempDirectory, kKeptEndedLogs);
+  return 0;
 }
 
 void EngineUnload() {
   if (!g_info.scriptPath.empty()) unlink(g_info.scriptPath.c_str());
   RunLogClose();
+  if (g_info.freshTempDirectory) {
+    // Nobody would look for it again; rmdir leaves it if others' files are in it.
+    unlink(g_info.logPath.c_str());
+    rmdir(g_info.tempDirectory.c_str());
+  }
+  g_runFilesMade = false;
 }
 
 }  // namespace vl

@@ -6,12 +6,21 @@
 
 namespace vl {
 
-// What happens when the library is loaded into a process: identity, private
-// temporary folder, run log, paths, and the first log lines. A test program
-// that links the engine directly calls these itself.
+// What happens when the library is loaded into a process: the identity
+// (instance ID, executable path) and nothing that touches a file, so that
+// nothing planted in the temporary folder can stop a program before main.
+// A test program that links the engine directly calls these itself.
 void EngineLoad();
-// Deletes the script file and closes the run log.
+// Deletes the script file and closes the run log; a fresh folder made in
+// place of an unsafe one goes too (with our files, if no others are in it).
 void EngineUnload();
+
+// The engine's files, as InitVL's first stage. The first call chooses the
+// private folder (a fresh one when the usual one is unsafe, saying why on
+// stderr and in the log), creates this process's run log and script file,
+// and writes the first log lines. Every call removes what ended processes
+// left behind (run_files.h). Returns 0: the engine runs on without files.
+int StartRunFiles();
 
 // One start-up stage: start() returns 0 or a failure; a failure makes the
 // start return failureCode. stop (may be null) undoes a started stage.

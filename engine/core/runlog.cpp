@@ -1,6 +1,5 @@
 #include "engine/core/runlog.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,12 +93,10 @@ int LogMessage(int level, const char* format, ...) {
     va_end(args);
   }
   size_t length = n < 0 ? 0 : std::min(size_t(n), kMessageCapacity - 1);
-  message[length] = '\0';
   // Never leave half a UTF-8 character at the cut.
-  if (size_t(n) >= kMessageCapacity) {
-    length = CutAtCharBoundary(std::string_view(message, length), length).size();
-    message[length] = '\0';
-  }
+  if (size_t(n) >= kMessageCapacity)
+    length = WithoutPartialCharAtEnd(std::string_view(message, length)).size();
+  message[length] = '\0';
 
   WriteLogLine(level, std::string_view(message, length));
   if (level == VL_LOG_FILE) return 0;
@@ -130,7 +127,9 @@ int ReportFault(int code, const char* routineName) {
 bool RunLogOpen(const std::string& path, uint32_t instanceId) {
   RunLogClose();
   if (path.empty()) return false;
-  int fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  // Made anew: a planted FIFO, link or another user's file under the name
+  // is replaced, never opened.
+  int fd = ReplacePrivateFile(path);
   if (fd < 0) return false;
   if (!WriteAll(fd, "Instance ID,Timestamp,Type,Message\n")) {
     close(fd);

@@ -1,4 +1,4 @@
-// The run log "VL-log.csv" and the messages every engine module reports.
+// The run log and the messages every engine module reports.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ enum FaultCode : int32_t {
 // unknown code that must be passed on.
 int ReportFault(int code, const char* routineName);
 
-// Opens (truncating) the run log and writes its header. False when the file
-// cannot be opened; the engine then runs without a log file.
+// Creates the run log afresh (ReplacePrivateFile) and writes its header.
+// False when it cannot be made; the engine then runs without a log file.
 bool RunLogOpen(const std::string& path, uint32_t instanceId);
 void RunLogClose();
 bool RunLogIsOpen();

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/platform/ascii.h"
+
 namespace vl {
 namespace {
 
@@ -23,14 +25,17 @@ int ShowUserMessage(int level, const char* caption, const char* text) {
     context = g_sinkContext;
   }
   if (sink) return sink(context, level, caption ? caption : "", text ? text : "");
+  WriteStderrLine(caption, text);
+  return 0;
+}
 
+void WriteStderrLine(const char* caption, const char* text) {
   std::string line = "velmora: ";
-  if (caption && *caption) line.append(caption).append(" ");
-  line.append(text ? text : "").append("\n");
+  if (caption && *caption) line.append(EscapeControlChars(caption)).append(" ");
+  line.append(EscapeControlChars(text ? text : "")).append("\n");
   // One write, so lines from several threads never interleave.
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
-  return 0;
 }
 
 }  // namespace vl

@@ -7,7 +7,12 @@
 namespace vl {
 
 // Hands a message to the registered sink and returns its result; without a
-// sink writes "velmora: <caption>: <text>" to stderr and returns 0.
+// sink writes it to stderr with WriteStderrLine and returns 0.
 int ShowUserMessage(int level, const char* caption, const char* text);
+
+// Writes "velmora: <caption> <text>" as one line to stderr, with control
+// characters of the (caller's) text shown as escapes so that it can neither
+// break the line nor drive the terminal.
+void WriteStderrLine(const char* caption, const char* text);
 
 }  // namespace vl

@@ -30,6 +30,30 @@ std::string StripTrailingSlashes(std::string path) {
   return path;
 }
 
+// Where the private folder goes: XDG_RUNTIME_DIR, else TMPDIR, else /tmp.
+std::string PrivateTempBase() {
+  std::string base = NonEmptyEnv("XDG_RUNTIME_DIR");
+  if (base.empty()) base = NonEmptyEnv("TMPDIR");
+  return base.empty() ? std::string("/tmp") : StripTrailingSlashes(base);
+}
+
+// open(2) that never follows a symlink in the last component and never
+// blocks on a FIFO; the file is kept only when it is a regular file of this
+// user with a single name.
+int OpenOwnRegularFile(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      st.st_nlink != 1) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 std::string ExecutablePath() {
@@ -59,9 +83,7 @@ std::string PluginDirectory() {
 std::string PrivateTempDirCandidate() {
   std::string runtime = NonEmptyEnv("XDG_RUNTIME_DIR");
   if (!runtime.empty()) return StripTrailingSlashes(runtime) + "/velmora";
-  std::string tmp = NonEmptyEnv("TMPDIR");
-  if (tmp.empty()) tmp = "/tmp";
-  return StripTrailingSlashes(tmp) + "/velmora-" + std::to_string(geteuid());
+  return PrivateTempBase() + "/velmora-" + std::to_string(geteuid());
 }
 
 bool EnsurePrivateDir(const std::string& path, uid_t owner, std::string* error) {
@@ -95,13 +117,34 @@ bool EnsurePrivateDir(const std::string& path, uid_t owner, std::string* error) 
   return true;
 }
 
-std::string ResolvePrivateTempDir(std::string* error) {
-  std::string path = PrivateTempDirCandidate();
-  return EnsurePrivateDir(path, geteuid(), error) ? path : std::string();
+PrivateTempDir ResolvePrivateTempDir() {
+  PrivateTempDir dir;
+  std::string usual = PrivateTempDirCandidate();
+  if (EnsurePrivateDir(usual, geteuid(), &dir.refusal)) {
+    dir.path = usual;
+    return dir;
+  }
+  // Any local user can plant the usual name; a folder that mkdtemp makes
+  // cannot have been planted.
+  std::string fresh = PrivateTempBase() + "/velmora-" + std::to_string(geteuid()) + "-XXXXXX";
+  if (fresh[0] == '/' && mkdtemp(fresh.data())) {
+    dir.path = fresh;
+    dir.fresh = true;
+  }
+  return dir;
 }
 
 int OpenPrivateFile(const std::string& path, int flags) {
-  return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return OpenOwnRegularFile(path, flags);
+}
+
+int CreatePrivateFile(const std::string& path) {
+  return OpenOwnRegularFile(path, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+int ReplacePrivateFile(const std::string& path) {
+  unlink(path.c_str());
+  return CreatePrivateFile(path);
 }
 
 }  // namespace vl

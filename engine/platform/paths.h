@@ -29,12 +29,32 @@ std::string PrivateTempDirCandidate();
 // reason in *error.
 bool EnsurePrivateDir(const std::string& path, uid_t owner, std::string* error);
 
-// PrivateTempDirCandidate() made safe with EnsurePrivateDir for this user;
-// empty, with the reason in *error, when it cannot be.
-std::string ResolvePrivateTempDir(std::string* error);
+// The private folder this process uses.
+struct PrivateTempDir {
+  std::string path;     // no trailing '/'; empty when no folder could be had
+  bool fresh = false;   // a new folder made because the usual one was unsafe
+  std::string refusal;  // why the usual folder was refused (when fresh or empty)
+};
 
-// open(2) for files in the private folder: never follows a symlink in the
-// last component, close-on-exec, mode 0600 for new files.
+// PrivateTempDirCandidate() made safe with EnsurePrivateDir for this user.
+// When anyone could have planted it (a symlink, a file, another user's
+// folder), a fresh folder "velmora-<uid>-XXXXXX" from mkdtemp in the same
+// base instead.
+PrivateTempDir ResolvePrivateTempDir();
+
+// open(2) for reading a file in the private folder: never follows a symlink
+// in the last component, never blocks on a FIFO, close-on-exec; anything but
+// a regular file of this user with one name is refused (-1, errno EINVAL).
+// To write a file afresh use ReplacePrivateFile (O_TRUNC here would cut a
+// planted hard link's target before the check).
 int OpenPrivateFile(const std::string& path, int flags);
+
+// Creates path as a new file of mode 0600 for writing: never an existing
+// file and never through a symlink. -1 with errno (EEXIST: the name is taken).
+int CreatePrivateFile(const std::string& path);
+
+// Replaces whatever is under path (an old file, a planted link or FIFO) with
+// a new file from CreatePrivateFile. The old one is unlinked, never opened.
+int ReplacePrivateFile(const std::string& path);
 
 }  // namespace vl

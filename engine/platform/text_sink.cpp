@@ -1,6 +1,5 @@
 #include "engine/platform/text_sink.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,8 +40,7 @@ bool StringSink::put(std::string_view text) {
   return true;
 }
 
-FileSink::FileSink(const std::string& path)
-    : fd_(OpenPrivateFile(path, O_WRONLY | O_CREAT | O_TRUNC)) {}
+FileSink::FileSink(const std::string& path) : fd_(ReplacePrivateFile(path)) {}
 
 FileSink::~FileSink() {
   if (fd_ >= 0) ::close(fd_);

@@ -35,8 +35,10 @@ class StringSink : public TextSink {
   std::string text_;
 };
 
-// A file in the private temporary folder, created (or truncated) with
-// OpenPrivateFile. close() reports whether everything reached the file.
+// A file in the private temporary folder, made anew by ReplacePrivateFile:
+// whatever lay under the name (an older file, a planted link or FIFO) is
+// replaced, never written through. close() reports whether everything
+// reached the file.
 class FileSink : public TextSink {
  public:
   explicit FileSink(const std::string& path);

@@ -52,7 +52,7 @@ int main(void) {
 
   char dir[2048], log_path[2100], line[4096], script[2100] = "";
   private_dir(dir, sizeof dir);
-  snprintf(log_path, sizeof log_path, "%s/VL-log.csv", dir);
+  snprintf(log_path, sizeof log_path, "%s/VL-log-%d.csv", dir, (int)getpid());
   FILE* log = fopen(log_path, "r");
   CHECK(log != NULL);
   if (log) {

@@ -11,6 +11,7 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
+#include "engine/core/run_files.h"
 #include "engine/core/runlog.h"
 #include "engine/core/tangents.h"
 #include "engine/platform/paths.h"
@@ -105,28 +106,71 @@ TEST(Lifecycle, StatusExports) {
 TEST(LibraryLoad, PathsLiveInThePrivateFolderAndAreLogged) {
   const vl::EngineInfo& info = vl::Engine();
   std::string expectedDir = vltest::TestDir() + "/velmora-" + std::to_string(geteuid());
+  std::string pid = std::to_string(getpid());
   EXPECT_EQ(info.tempDirectory, expectedDir);
   struct stat st{};
   ASSERT_EQ(lstat(expectedDir.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(info.logPath, expectedDir + "/VL-log.csv");
-  EXPECT_EQ(info.scriptPath, expectedDir + "/" + vl::ScriptFileName(info.instanceId));
+  EXPECT_EQ(info.logPath, expectedDir + "/VL-log-" + pid + ".csv");
+  // The script file is made at the start, by this process alone, for it alone.
+  EXPECT_EQ(vl::PidOfScriptName(info.scriptPath.substr(expectedDir.size() + 1)), getpid())
+      << info.scriptPath;
+  ASSERT_EQ(lstat(info.scriptPath.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   EXPECT_TRUE(LogContains(",,\"Executable: '" + vl::ExecutablePath() + "'\""));
   EXPECT_TRUE(LogContains(",,\"App Name: 'Velmora' Ver: '1.7.1' Release: 20110215\""));
   EXPECT_TRUE(LogContains(",,\"Script file: '" + info.scriptPath + "'\""));
 }
 
-TEST(LibraryLoad, InstanceIdAndScriptName) {
-  EXPECT_EQ(vl::MakeInstanceId(1000, 3), 3000u);
-  // The product wraps modulo 2^32, and calendar seconds use their low 32 bits.
-  EXPECT_EQ(vl::MakeInstanceId(0x80000000u, 2), 0u);
-  EXPECT_EQ(vl::MakeInstanceId(7, (uint64_t(1) << 32) + 5), 35u);
-  // Two loads in the same second differ as long as the tick count differs.
-  EXPECT_NE(vl::MakeInstanceId(5000, 1297764245), vl::MakeInstanceId(5001, 1297764245));
-  EXPECT_EQ(vl::ScriptFileName(0x1A2B), "VL-00001A2B.tmp");
-  EXPECT_EQ(vl::ScriptFileName(0xFFFFFFFFu), "VL-FFFFFFFF.tmp");
+TEST(LibraryLoad, InstanceIdsOfRunningProcessesDiffer) {
+  // Whatever the random bits, two pids give two IDs, and the pid can be read back.
+  for (uint32_t bits : {0u, 0x3FFu, 0xFFFFFFFFu}) {
+    EXPECT_NE(vl::MakeInstanceId(4000, bits), vl::MakeInstanceId(4001, bits));
+    EXPECT_EQ(vl::MakeInstanceId(4194303, bits) & 0x3FFFFF, 4194303u);
+  }
+  EXPECT_NE(vl::MakeInstanceId(4000, 1), vl::MakeInstanceId(4000, 2));
+  EXPECT_EQ(vl::Engine().instanceId & 0x3FFFFF, uint32_t(getpid()));
+}
+
+TEST(LibraryLoad, RunFileNamesCarryThePid) {
+  EXPECT_EQ(vl::ScriptFileName(1234, 0x1A2B), "VL-1234-00001A2B.tmp");
+  EXPECT_EQ(vl::LogFileName(1234), "VL-log-1234.csv");
+  struct Case {
+    const char* name;
+    pid_t script;
+    pid_t log;
+  } cases[] = {
+      {"VL-1234-00001A2B.tmp", 1234, 0},
+      {"VL-log-1234.csv", 0, 1234},
+      {"VL-1234-00001a2b.tmp", 0, 0},  // only what we write
+      {"VL-1234-1A2B.tmp", 0, 0},
+      {"VL-00001A2B.tmp", 0, 0},
+      {"VL-0123-00001A2B.tmp", 0, 0},
+      {"VL--00001A2B.tmp", 0, 0},
+      {"VL-99999999999-00001A2B.tmp", 0, 0},
+      {"VL-1234-00001A2B.tmp.bak", 0, 0},
+      {"VL-log-12x4.csv", 0, 0},
+      {"VL-log-.csv", 0, 0},
+      {"VL-log.csv", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vl::PidOfScriptName(c.name), c.script) << c.name;
+    EXPECT_EQ(vl::PidOfLogName(c.name), c.log) << c.name;
+  }
+}
+
+TEST(LibraryLoad, ATakenScriptNameIsLeftAloneForAnotherOne) {
+  std::string dir = vltest::MakeTempSubdir("taken-script");
+  std::string taken = dir + "/" + vl::ScriptFileName(getpid(), 0xABCD);
+  vltest::WriteFile(taken, "someone's");
+  std::string made = vl::CreateScriptFile(dir, getpid(), 0xABCD);
+  EXPECT_NE(made, taken);
+  EXPECT_EQ(vl::PidOfScriptName(made.substr(dir.size() + 1)), getpid()) << made;
+  EXPECT_EQ(vltest::ReadFile(taken), "someone's");
+  EXPECT_EQ(vltest::ReadFile(made), "");
 }
 
 TEST(LibraryLoad, UnloadDeletesTheScriptFileAndReloadStartsAFreshLog) {
@@ -138,9 +182,12 @@ TEST(LibraryLoad, UnloadDeletesTheScriptFileAndReloadStartsAFreshLog) {
   vl::EngineUnload();  // again: nothing to delete, nothing fails
 
   vl::EngineLoad();
+  EXPECT_FALSE(vl::RunLogIsOpen());  // loading opens no file
+  EXPECT_EQ(vl::Engine().logPath, "");
+  vl::StartRunFiles();
   ASSERT_TRUE(vl::RunLogIsOpen());
   std::vector<std::string> lines = vltest::ReadLines(vl::Engine().logPath);
-  ASSERT_EQ(lines.size(), 4u);  // header and the three load lines
+  ASSERT_EQ(lines.size(), 4u);  // header and the three start lines
   EXPECT_EQ(lines[0], "Instance ID,Timestamp,Type,Message");
   EXPECT_THAT(lines[3], HasSubstr("Script file: '"));
 }

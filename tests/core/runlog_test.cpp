@@ -143,6 +143,53 @@ TEST(RunLog, MessagesAreCutAt1023Bytes) {
   EXPECT_EQ(sink.shown[1].text.size(), 1023u / 3 * 3);
 }
 
+TEST(RunLog, ACutNeverEndsInsideACharacter) {
+  // A four-byte character ends up at the cut in each of its four alignments:
+  // whole at the end, or with 1, 2 or 3 of its bytes left over.
+  const std::string flag = "\xF0\x9F\x8F\x81";
+  RecordingSink sink;
+  for (int lead = 0; lead < 4; ++lead) {
+    std::string marker = "cut-align-" + std::to_string(lead) + " ";
+    std::string text = marker + std::string(size_t(lead), 'x');
+    size_t before = text.size();
+    while (text.size() < 1100) text += flag;
+    size_t kept = before + (1023 - before) / 4 * 4;
+    std::string expected = text.substr(0, kept);
+
+    sink.shown.clear();
+    vl::LogMessage(VL_LOG_WARN, "%s", text.c_str());
+    ASSERT_EQ(sink.shown.size(), 1u);
+    std::vector<std::string> lines = LogLinesWith(marker);
+    ASSERT_EQ(lines.size(), 1u);
+    std::string logged = lines[0].substr(lines[0].find(",WARN,\"") + 7);
+    logged.pop_back();  // the closing quote
+    for (const std::string& got : {sink.shown[0].text, logged}) {
+      EXPECT_EQ(got.size(), kept) << "lead " << lead;
+      EXPECT_TRUE(got == expected) << "lead " << lead;
+    }
+  }
+}
+
+TEST(RunLog, StderrShowsControlCharactersEscapedAndKeepsUtf8) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"two\nlines\r", "two\\nlines\\r"},
+      {"tab\there", "tab\\there"},
+      {"\x1b]0;evil\x07\x1b[2J", "\\x1b]0;evil\\x07\\x1b[2J"},
+      {"del\x7f", "del\\x7f"},
+      {"csi \xC2\x9B" "31m", "csi \\xc2\\x9b31m"},  // C1 control, as UTF-8
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8F\x81", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8F\x81"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    vl::LogMessage(VL_LOG_ERROR, "%s", c.text);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("velmora: ERROR! ") + c.shown + "\n");
+  }
+}
+
 TEST(RunLog, OutsideTextIsNeverAFormat) {
   // A file name full of conversions is logged as it is.
   vl::LogMessage(VL_LOG_FILE, "Cannot open '%s' marker-fmt", "%s%n%x.avi");

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   unsetenv("XDG_RUNTIME_DIR");
 
   vl::EngineLoad();
+  vl::StartRunFiles();  // the log and script paths, as the first InitVL makes them
   int result = RUN_ALL_TESTS();
   vl::EngineUnload();
 
