@@ -33,18 +33,13 @@ using namespace vlcli;
 // A closed stdin, stdout or stderr would be given to the next file opened
 // (the run log, a source, the output), and messages would be written into
 // it; /dev/null takes its place.
-void KeepStandardStreamsOpen(int, char**, char**) {
+void KeepStandardStreamsOpen() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) close(opened);  // fd was taken meanwhile
   }
 }
-
-// Before the shared libraries' initialisers: the engine opens its run log
-// as it is loaded.
-[[gnu::used, gnu::section(".preinit_array")]] void (*const g_keepStandardStreamsOpen)(
-    int, char**, char**) = KeepStandardStreamsOpen;
 
 void WriteStderr(std::string_view text) {
   fwrite(text.data(), 1, text.size(), stderr);
@@ -182,6 +177,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardStreamsOpen();  // before the engine opens any file
   std::vector<std::string> args(argv + 1, argv + argc);
   return Run(args);
 }

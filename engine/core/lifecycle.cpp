@@ -25,7 +25,10 @@ std::atomic<void*> g_ownerWindow{nullptr};
 std::atomic<int> g_mediaLibraryStatus{0};
 std::mutex g_lifecycleMutex;  // InitVL and EndVL never overlap
 
-bool g_runFilesMade = false;  // by the first StartRunFiles, until unload
+// The process whose StartRunFiles made the log and script, until unload. A
+// forked child has its own pid: it makes files of its own and never removes
+// its parent's.
+pid_t g_runFilesOwner = 0;
 
 int StartOsCheck() { return CheckOperatingSystem() ? 0 : -1; }
 int StartTangents() { BuildTangentTable(); return 0; }
@@ -111,15 +114,16 @@ int RunEngineStages(const EngineStage* stages, size_t count) {
 void EngineLoad() {
   g_initialised = false;
   g_mediaLibraryStatus = 0;
-  g_runFilesMade = false;
+  g_runFilesOwner = 0;
   g_info = EngineInfo{};
   g_info.instanceId = MakeInstanceId(getpid(), RandomBits32());
   g_info.executablePath = ExecutablePath();
 }
 
 int StartRunFiles() {
-  if (!g_runFilesMade) {
-    g_runFilesMade = true;
+  if (g_runFilesOwner != getpid()) {
+    g_runFilesOwner = getpid();
+    g_info.instanceId = MakeInstanceId(getpid(), RandomBits32());
     MakeRunFiles();
   }
   if (!g_info.tempDirectory.empty()) RemoveLeftoverFiles(g_info.tempDirectory, kKeptEndedLogs);
@@ -127,14 +131,16 @@ int StartRunFiles() {
 }
 
 void EngineUnload() {
-  if (!g_info.scriptPath.empty()) unlink(g_info.scriptPath.c_str());
+  const bool ours = g_runFilesOwner == getpid();
   RunLogClose();
+  g_runFilesOwner = 0;
+  if (!ours) return;
+  if (!g_info.scriptPath.empty()) unlink(g_info.scriptPath.c_str());
   if (g_info.freshTempDirectory) {
     // Nobody would look for it again; rmdir leaves it if others' files are in it.
     unlink(g_info.logPath.c_str());
     rmdir(g_info.tempDirectory.c_str());
   }
-  g_runFilesMade = false;
 }
 
 }  // namespace vl

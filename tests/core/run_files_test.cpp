@@ -255,27 +255,17 @@ TEST(RunFiles, TwoEnginesInParallelKeepTheirOwnLogAndScript) {
 }
 
 TEST(RunFiles, PlantedLogsAreReplacedNeverOpened) {
-  enum class Plant { kFifo, kHardLink, kSymlink };
-  struct Case {
-    const char* name;
-    Plant plant;
-  } cases[] = {{"fifo", Plant::kFifo}, {"hard-link", Plant::kHardLink}, {"symlink", Plant::kSymlink}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string base = vltest::MakeTempSubdir(std::string("planted-log-") + c.name);
+  for (vltest::Plant plant : vltest::kPlants) {
+    SCOPED_TRACE(vltest::PlantName(plant));
+    std::string base = vltest::MakeTempSubdir(std::string("planted-log-") + vltest::PlantName(plant));
     std::string dir = PrivateDirUnder(base);
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string victim = base + "/victim.txt";
     vltest::WriteFile(victim, "somebody else's data\n");
     // Planted under the old shared name and under the child's own.
     EngineChild child(base, [&](pid_t pid) {
-      for (const std::string& name : {dir + "/VL-log.csv", LogOf(dir, pid)}) {
-        switch (c.plant) {
-          case Plant::kFifo: ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); break;
-          case Plant::kHardLink: ASSERT_EQ(link(victim.c_str(), name.c_str()), 0); break;
-          case Plant::kSymlink: ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0); break;
-        }
-      }
+      for (const std::string& name : {dir + "/VL-log.csv", LogOf(dir, pid)})
+        ASSERT_TRUE(vltest::PlantAt(plant, name, victim)) << name;
     });
     EXPECT_EQ(child.finish(), 0) << child.stderrText();  // a FIFO must not hang the start
     EXPECT_EQ(vltest::ReadFile(victim), "somebody else's data\n");

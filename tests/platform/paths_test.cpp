@@ -167,22 +167,13 @@ TEST(PrivateFile, NeverFollowsASymlink) {
 // Reading opens only a regular file of ours with one name; writing makes a
 // new file in place of whatever lies under the name, without opening it.
 TEST(PrivateFile, PlantedNamesAreRefusedForReadingAndReplacedForWriting) {
-  enum class Plant { kFifo, kHardLink, kSymlink };
-  struct Case {
-    const char* name;
-    Plant plant;
-  } cases[] = {{"fifo", Plant::kFifo}, {"hard-link", Plant::kHardLink}, {"symlink", Plant::kSymlink}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dir = vltest::MakeTempSubdir(std::string("planted-") + c.name);
+  for (vltest::Plant plant : vltest::kPlants) {
+    SCOPED_TRACE(vltest::PlantName(plant));
+    std::string dir = vltest::MakeTempSubdir(std::string("planted-") + vltest::PlantName(plant));
     std::string victim = dir + "/victim";
     vltest::WriteFile(victim, "keep me");
     std::string path = dir + "/VL-1-00000000.tmp";
-    switch (c.plant) {
-      case Plant::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
-      case Plant::kHardLink: ASSERT_EQ(link(victim.c_str(), path.c_str()), 0); break;
-      case Plant::kSymlink: ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0); break;
-    }
+    ASSERT_TRUE(vltest::PlantAt(plant, path, victim));
     EXPECT_LT(vl::OpenPrivateFile(path, O_RDONLY), 0);  // returns at once for a FIFO
     EXPECT_LT(vl::CreatePrivateFile(path), 0);          // the name is taken...
     int fd = vl::ReplacePrivateFile(path);              // ...until replaced

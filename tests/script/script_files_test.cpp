@@ -201,21 +201,16 @@ TEST_F(ScriptFiles, TwoThreads) {
 // The script file itself: each build replaces whatever lies under the
 // script's name with a new file of ours, and never writes through it.
 TEST_F(ScriptTest, ABuildReplacesWhatWasPlantedUnderTheScriptName) {
-  enum class Plant { kSymlink, kHardLink, kFifo };
   const std::string path = vl::Engine().scriptPath;
   ASSERT_FALSE(path.empty());
   const std::string victim = vltest::TestDir() + "/script-victim.txt";
   AddNamedSource("S", "/v/a.mp4");
   int volume = 10;
-  for (Plant plant : {Plant::kSymlink, Plant::kHardLink, Plant::kFifo}) {
-    SCOPED_TRACE(int(plant));
+  for (vltest::Plant plant : vltest::kPlants) {
+    SCOPED_TRACE(vltest::PlantName(plant));
     vltest::WriteFile(victim, "somebody else's file\n");
     unlink(path.c_str());
-    switch (plant) {
-      case Plant::kSymlink: ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0); break;
-      case Plant::kHardLink: ASSERT_EQ(link(victim.c_str(), path.c_str()), 0); break;
-      case Plant::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
-    }
+    ASSERT_TRUE(vltest::PlantAt(plant, path, victim));
     SetSourceParam(0, VL_PARAM_VOLUME, ++volume);  // a change, so the build writes
     EXPECT_EQ(vl::BuildScript(), 0);
     EXPECT_EQ(vltest::ReadFile(victim), "somebody else's file\n");

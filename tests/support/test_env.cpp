@@ -1,5 +1,8 @@
 #include "tests/support/test_env.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +26,22 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+const char* PlantName(Plant plant) {
+  switch (plant) {
+    case Plant::kFifo: return "fifo";
+    case Plant::kHardLink: return "hard-link";
+    default: return "symlink";
+  }
+}
+
+bool PlantAt(Plant plant, const std::string& path, const std::string& victim) {
+  switch (plant) {
+    case Plant::kFifo: return mkfifo(path.c_str(), 0600) == 0;
+    case Plant::kHardLink: return link(victim.c_str(), path.c_str()) == 0;
+    default: return symlink(victim.c_str(), path.c_str()) == 0;
+  }
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

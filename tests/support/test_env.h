@@ -14,6 +14,15 @@ std::string ReadFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 
+// What a hostile user can leave under a name the engine means to write:
+// a FIFO (which would block an open), or a hard or symbolic link to a
+// victim file (which a careless open would write through).
+enum class Plant { kFifo, kHardLink, kSymlink };
+inline constexpr Plant kPlants[] = {Plant::kFifo, Plant::kHardLink, Plant::kSymlink};
+const char* PlantName(Plant plant);
+// Makes it at path; false when that failed.
+bool PlantAt(Plant plant, const std::string& path, const std::string& victim);
+
 // A fresh, empty folder under TestDir().
 std::string MakeTempSubdir(const std::string& name);
 
