@@ -1,5 +1,6 @@
-// Process-wide facts: the identity fixed when the engine library is loaded,
-// and the paths of its files, fixed when the engine first starts.
+// Process-wide facts: the executable, fixed when the engine library is
+// loaded, and the instance ID and the paths of the engine's files, fixed
+// when the engine first starts in a process.
 #pragma once
 
 #include <sys/types.h>
@@ -13,7 +14,8 @@ inline constexpr const char* kAppName = "Velmora";
 inline constexpr const char* kAppVersion = "1.7.1";
 inline constexpr int kAppRelease = 20110215;  // YYYYMMDD, compared by the update check
 
-// The paths are set by the first InitVL (StartRunFiles), empty before.
+// The ID and paths are set by the first InitVL (StartRunFiles), 0 and empty
+// before.
 struct EngineInfo {
   uint32_t instanceId = 0;
   std::string tempDirectory;  // private per-user folder, no trailing '/'; empty if unusable

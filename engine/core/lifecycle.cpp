@@ -116,12 +116,12 @@ void EngineLoad() {
   g_mediaLibraryStatus = 0;
   g_runFilesOwner = 0;
   g_info = EngineInfo{};
-  g_info.instanceId = MakeInstanceId(getpid(), RandomBits32());
   g_info.executablePath = ExecutablePath();
 }
 
 int StartRunFiles() {
   if (g_runFilesOwner != getpid()) {
+    // The ID names the process in its log lines: made with its files.
     g_runFilesOwner = getpid();
     g_info.instanceId = MakeInstanceId(getpid(), RandomBits32());
     MakeRunFiles();

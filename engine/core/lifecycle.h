@@ -6,8 +6,8 @@
 
 namespace vl {
 
-// What happens when the library is loaded into a process: the identity
-// (instance ID, executable path) and nothing that touches a file, so that
+// What happens when the library is loaded into a process: the executable's
+// path, and nothing that touches a file, so that
 // nothing planted in the temporary folder can stop a program before main.
 // A test program that links the engine directly calls these itself.
 void EngineLoad();

@@ -1,5 +1,7 @@
 #include "engine/core/percent_escape.h"
 
+#include <algorithm>
+
 namespace vl {
 namespace {
 
@@ -13,16 +15,16 @@ int HexValue(char c) {
 }  // namespace
 
 std::string EscapeTextValue(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  const size_t last = text.find_last_not_of(' ');
+  // Blanks at either end are escaped as well: a reader trims them.
+  const size_t first = std::min(text.find_first_not_of(' '), text.size());
+  const size_t end = first == text.size() ? first : text.find_last_not_of(' ') + 1;
+  auto printable = [](unsigned char c) { return c >= 0x20 && c != 0x7F && c != '%'; };
+  auto none = [](unsigned char) { return false; };
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const bool edgeBlank = c == ' ' && (first == std::string_view::npos || i < first || i > last);
-    const bool keep = c >= 0x20 && c != 0x7F && c != '%' && !edgeBlank;
-    AppendPercentEscaped(out, text.substr(i, 1), [keep](unsigned char) { return keep; });
-  }
+  AppendPercentEscaped(out, text.substr(0, first), none);
+  AppendPercentEscaped(out, text.substr(first, end - first), printable);
+  AppendPercentEscaped(out, text.substr(end), none);
   return out;
 }
 

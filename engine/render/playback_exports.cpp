@@ -138,7 +138,8 @@ VL_API int CreateVideoRange(const char* path, const char* startTime, const char*
   const VlWaveFormat audio = OutputAudioFormat(audioFormat, settings.sampleRate);
   if (VideoFileCheckOutput(format, width, height, fps, audioFormat != 0 ? 1.0f : 0.0f, audio,
                            &why) != 0) {
-    LogMessage(VL_LOG_ERROR, "The output cannot be written at %dx%d pixels and %.3f frames per second:\n%s",
+    LogMessage(VL_LOG_ERROR,
+               "The output cannot be written at %dx%d pixels and %.3f frames per second:\n%s",
                width, height, double(fps), why.c_str());
     return -4;
   }

@@ -88,8 +88,9 @@ struct HeldAudioChunk {
 };
 
 // Writes the held chunk, cut to end at fileEnd seconds of file time
-// (negative: uncut). 0, or the put's code.
-int WriteHeldAudio(VideoFile& out, HeldAudioChunk& held, int index, double chunkSeconds,
+// (negative: uncut), as output chunk *written, which it then advances.
+// 0, or the put's code (logged).
+int WriteHeldAudio(VideoFile& out, HeldAudioChunk& held, int* written, double chunkSeconds,
                    double fileEnd) {
   if (held.number < 0) return 0;
   size_t size = held.size;
@@ -100,7 +101,14 @@ int WriteHeldAudio(VideoFile& out, HeldAudioChunk& held, int index, double chunk
   VideoFilePutPrepare(&out);
   out.audio = held.bytes.data();
   out.audioBytes = uint32_t(size);
-  return VideoFilePutAudioChunk(&out, index);
+  const int code = VideoFilePutAudioChunk(&out, *written);
+  if (code != 0) {
+    LogMessage(VL_LOG_FILE, "VideoFilePutAudioChunk() failed with code %d on chunk %d (%zu bytes)",
+               code, *written, size);
+    return code;
+  }
+  ++*written;
+  return 0;
 }
 
 VideoFile* OpenHandle(int index) {
@@ -573,17 +581,9 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
                                           g_core.audio.data(), bytes, s->volume, s->audioOpts));
         }
         if (toFile) {
-          if (heldAudio.number >= 0) {
-            code = WriteHeldAudio(out, heldAudio, chunkCounter, g_core.chunkSeconds, -1);
-            if (code != 0) {
-              LogMessage(VL_LOG_FILE,
-                         "VideoFilePutAudioChunk() failed with code %d on chunk %d\n"
-                         "RenderBytesToSet: %zu  RenderAudioChunkUsed: %zu",
-                         code, chunkCounter, bytes, used);
-              result = kRenderAudioWriteFailed;
-              break;
-            }
-            ++chunkCounter;
+          if (WriteHeldAudio(out, heldAudio, &chunkCounter, g_core.chunkSeconds, -1) != 0) {
+            result = kRenderAudioWriteFailed;
+            break;
           }
           std::memcpy(heldAudio.bytes.data(), g_core.audio.data(), bytes);
           heldAudio.size = bytes;
@@ -689,13 +689,9 @@ int RenderLoop(const char* outputPath, int outputFormat, float startTime, float 
 
   if (toFile && result == kRenderOk) {
     // The sound ends where the pictures do.
-    code = WriteHeldAudio(out, heldAudio, chunkCounter, g_core.chunkSeconds,
-                          double(frameCounter) / fps);
-    if (code != 0) {
-      LogMessage(VL_LOG_FILE, "VideoFilePutAudioChunk() failed with code %d on chunk %d", code,
-                 chunkCounter);
+    if (WriteHeldAudio(out, heldAudio, &chunkCounter, g_core.chunkSeconds,
+                       double(frameCounter) / fps) != 0)
       result = kRenderAudioWriteFailed;
-    }
   }
   closeOutput();
   if (!toFile) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/percent_escape.h"
 #include "engine/script/script_escape.h"
 
 namespace {
@@ -46,6 +47,34 @@ TEST(EscapeScriptName, OverlongAndNullNamesEscapeToEmpty) {
   EXPECT_EQ(EscapeScriptNameText(std::string(2047, 'a')).size(), 2047u);
   EXPECT_EQ(EscapeScriptNameText(std::string(2048, 'a')), "");
   EXPECT_STREQ(EscapeScriptName(nullptr), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Text values keep what a reader of the line can take as it is, and come
+// back exactly.
+TEST(EscapeTextValue, Table) {
+  struct Case {
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"/media/lap 1.avi", "/media/lap 1.avi"},
+      {"lap.avi ", "lap.avi%20"},
+      {"  a b  ", "%20%20a b%20%20"},
+      {"  ", "%20%20"},
+      {"100%", "100%25"},
+      {"%00", "%2500"},
+      {"line\nbreak\r", "line%0Abreak%0D"},
+      {"\x1b[31m\x7f", "%1B[31m%7F"},
+      {"\xD0\x96 $x = #1", "\xD0\x96 $x = #1"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vl::EscapeTextValue(c.text), c.escaped) << c.text;
+    EXPECT_EQ(vl::PercentUnescape(c.escaped, 4096), c.text) << c.text;
+  }
 }
 
 }  // namespace
