@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/render/compositor.h"
-#include "engine/render/copy_workers.h"
-#include "engine/render/sharpness.h"
+#include "engine/render/compose/compositor.h"
+#include "engine/render/compose/copy_workers.h"
+#include "engine/render/compose/sharpness.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/render/compositor.h"
-#include "engine/render/copy_workers.h"
+#include "engine/render/compose/compositor.h"
+#include "engine/render/compose/copy_workers.h"
 
 namespace {
 

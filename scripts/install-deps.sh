@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine
+  # the layer check of the engine's includes
+  python3
   # media: FFmpeg libraries, and the command line for fixtures and benchmarks
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # front end

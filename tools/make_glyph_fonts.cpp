@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
                "// tools/fonts/ for their licences. Generated: do not edit.\n"
                "// Rows bottom-up, (width + 7) / 8 bytes per row, most significant bit\n"
                "// first, 1 = ink.\n"
-               "#include \"engine/render/font_data.h\"\n\nnamespace vl {\nnamespace {\n\n");
+               "#include \"engine/render/text/font_data.h\"\n\nnamespace vl {\nnamespace {\n\n");
   for (int font = 0; font < 6; ++font) {
     std::fprintf(out, "// Font %d: %d x %d, rendered at %d pixels.\n", font, kStrips[font].width,
                  kStrips[font].height, sizes[font]);

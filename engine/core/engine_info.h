@@ -26,13 +26,16 @@ struct EngineInfo {
 };
 
 const EngineInfo& Engine();
+// For the engine's load and start only.
+EngineInfo& MutableEngineInfo();
+
+// Whether InitVL has run and EndVL has not; exports that need the running
+// engine check it.
+bool EngineInitialised();
+void SetEngineInitialised(bool running);
 
 // The instance ID: the pid in the low 22 bits (every pid fits), so that
 // engines running at the same time differ, and random bits above them.
 uint32_t MakeInstanceId(pid_t pid, uint32_t randomBits);
-
-// Sets the bits reported by MediaLibraryStatus (bit 0 Windows Media,
-// bit 1 QuickTime, bit 2 DirectShow).
-void SetMediaLibraryStatus(int bits);
 
 }  // namespace vl

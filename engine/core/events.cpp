@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/api/velmora.h"
-#include "engine/core/engine_stages.h"
 #include "engine/core/model_names.h"
 #include "engine/core/model_tables.h"
 #include "engine/core/time_strings.h"

@@ -25,4 +25,7 @@ float EventTime(const EventRecord& event);
 // out those whose name is empty, longer than 15 bytes or at 99 hours.
 std::vector<int> EventsInTimeOrder();
 
+// Engine start: the empty event list. 0 or a negative code.
+int SetupEventList();
+
 }  // namespace vl

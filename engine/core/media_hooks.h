@@ -1,10 +1,11 @@
 // What the source model needs from the media and leaderboard layers when a
-// file is chosen for a source. The media kind comes from GetMediaFileType
-// unless a test installs another probe; the leaderboard layer installs its
-// importer when it exists.
+// file is chosen for a source. Those layers sit above the model, so the
+// engine installs their routines here when it loads: the media kind comes
+// from the engine's own probe unless a test installs another, and the
+// leaderboard layer installs its importer when it exists.
 #pragma once
 
-#include "engine/leaderboard/leader_options.h"
+#include "engine/core/leader_options.h"
 
 namespace vl {
 
@@ -28,13 +29,16 @@ enum MediaKind : int {
 using MediaKindProbe = int (*)(const char* path);
 using LeaderboardImporter = int (*)(LeaderOptions* options, const char* path);
 
-// Installs or (with null) removes them; called on the front end's thread
-// before the model is edited, or by tests.
+// The engine's own probe, installed when the library loads.
+void SetDefaultMediaKindProbe(MediaKindProbe probe);
+// Installs another probe or (with null) goes back to the engine's; and
+// installs or removes the importer. Called on the front end's thread before
+// the model is edited, or by tests.
 void SetMediaKindProbe(MediaKindProbe probe);
 void SetLeaderboardImporter(LeaderboardImporter importer);
 
-// The media kind of the file at path (GetMediaFileType's answer, or the
-// installed probe's).
+// The media kind of the file at path (the installed probe's answer, else
+// the engine's; 0 when neither is installed).
 int MediaKindOfFile(const char* path);
 
 // Imports a leaderboard file into options; -100 without an importer.

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/api/velmora.h"
-#include "engine/core/engine_stages.h"
 #include "engine/core/positions.h"
 
 namespace vl {
@@ -78,11 +77,6 @@ void ResetSourceTables() {
 }
 
 void EmptyModel() { EmptyModelTables(); }
-
-void NewProjectStage() {
-  NewModel();
-  ScriptFilesReset();
-}
 
 }  // namespace vl
 

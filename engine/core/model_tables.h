@@ -50,4 +50,9 @@ void NewModel();
 // Copies an event's header and its used actions.
 void CopyEventRecord(EventRecord& to, const EventRecord& from);
 
+// Engine start and stop: the tables emptied (counts 0, undo copy current)
+// at start, and every record freed at stop.
+void ResetSourceTables();
+void EmptyModel();
+
 }  // namespace vl

@@ -2,7 +2,7 @@
 // what the engine runs on, for support, and passes.
 #include <sys/utsname.h>
 
-#include "engine/core/engine_stages.h"
+#include "engine/core/os_check.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/cpu.h"
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/api/velmora.h"
-#include "engine/core/engine_stages.h"
 #include "engine/core/model_names.h"
 #include "engine/core/model_tables.h"
 #include "engine/platform/numbers.h"

@@ -13,4 +13,8 @@ const PositionRecord* GetPositionRecord(int index);
 // table read as "# DISABLED", so nothing is ever looked up past the table.
 int PositionOrDisabled(int stored);
 
+// Engine start: fills the table with the built-in display positions.
+// 0 or a negative code.
+int SetupBuiltinPositions();
+
 }  // namespace vl

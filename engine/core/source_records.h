@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/datalogger/logger_records.h"
-#include "engine/leaderboard/leader_options.h"
+#include "engine/core/logger_records.h"
+#include "engine/core/leader_options.h"
 
 namespace vl {
 

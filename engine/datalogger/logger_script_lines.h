@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "engine/datalogger/logger_records.h"
+#include "engine/core/logger_records.h"
 #include "engine/platform/text_sink.h"
 
 namespace vl {

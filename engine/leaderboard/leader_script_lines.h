@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/leaderboard/leader_options.h"
+#include "engine/core/leader_options.h"
 #include "engine/platform/text_sink.h"
 
 namespace vl {

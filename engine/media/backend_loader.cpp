@@ -6,12 +6,15 @@
 #include <type_traits>
 
 #include "engine/core/engine_info.h"
-#include "engine/core/engine_stages.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/dynlib.h"
 
 namespace vl {
 namespace {
+
+// Bits of the backends loaded, for MediaLibraryStatus; any thread reads them.
+std::atomic<int> g_mediaLibraryStatus{0};
+
 
 // What the loader says about one backend. The load failure and missing
 // interface texts are error boxes; the init failure level differs.
@@ -158,6 +161,9 @@ void PublishStatus() {
 }
 
 }  // namespace
+
+void SetMediaLibraryStatus(int bits) { g_mediaLibraryStatus.store(bits & 7); }
+int MediaLibraryStatusBits() { return g_mediaLibraryStatus.load(); }
 
 const WmFunctions* WindowsMedia() { return g_windowsMedia.loaded ? &g_windowsMedia.functions : nullptr; }
 const QtFunctions* QuickTime() { return g_quickTime.loaded ? &g_quickTime.functions : nullptr; }

@@ -44,4 +44,14 @@ bool DirectShowInGeneralUse();
 // Number of VideoFileInit calls not yet matched by VideoFileEnd.
 int MediaInitCount();
 
+// The media layer with its backends: started by the engine and by each
+// render, stopped as often as started. 0 or a negative code.
+int VideoFileInit();
+void VideoFileEnd();
+
+// The bits MediaLibraryStatus reports (bit 0 Windows Media, bit 1
+// QuickTime, bit 2 DirectShow): set as backends load and unload.
+void SetMediaLibraryStatus(int bits);
+int MediaLibraryStatusBits();
+
 }  // namespace vl

@@ -9,7 +9,6 @@
 #include "engine/api/velmora.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/numbers.h"
-#include "engine/render/render_loop.h"
 #include "engine/script/script_parser.h"
 
 namespace vl {
@@ -230,12 +229,12 @@ int ApplyScriptEffects(float time) {
     }
     if (time >= e.nextUpdate) {
       ApplyStep(e, *s, time);
-      BuildSourceCopyJob(e.source, 0, 0);
+      s->effectChanged = true;
       changed = 1;
     }
     if (time >= e.end) {
       ApplyFinal(e, *s);
-      BuildSourceCopyJob(e.source, 0, 0);
+      s->effectChanged = true;
       e.active = false;
       changed = 1;
     }

@@ -31,9 +31,9 @@ int ScriptEffectCreate(const char* sourceKey, int type, float startTime);
 // Empties the effect table (a script is opened or closed).
 void ScriptEffectsClear();
 
-// Moves every running effect to time (seconds of output time) and writes
-// the result into its source's render state. 1 when an effect changed
-// something, else 0.
+// Moves every running effect to time (seconds of output time), writes the
+// result into its source and marks the source effectChanged. 1 when an
+// effect changed something, else 0.
 int ApplyScriptEffects(float time);
 
 }  // namespace vl

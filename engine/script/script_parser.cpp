@@ -133,6 +133,9 @@ ScriptSource* GetScriptSource(int index) {
   return index >= 0 && index < s.sourceCount ? &s.sources[index] : nullptr;
 }
 
+CaptionStyle ScriptCaptionStyle() { return Script().caption; }
+int ScriptOutputHeight() { return Script().height; }
+
 void CloseScript() {
   ScriptState& s = Script();
   FreeSources(s);

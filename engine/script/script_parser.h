@@ -25,6 +25,10 @@ struct CaptionStyle {
 // shown). Open-file slots beyond the script's sources are released.
 int OpenScript(int width, int height, float* firstEventTime, CaptionStyle caption = {});
 
+// The caption look and output height the open script was given.
+CaptionStyle ScriptCaptionStyle();
+int ScriptOutputHeight();
+
 // Runs the lines after the current marker up to the next one; effects
 // start at the incoming *eventTime. 0 next marker reached (its time in
 // *eventTime); 3 the same after a JumpToNextEvent; 1 end of the script

@@ -69,23 +69,9 @@ void ReadRgb(std::string_view value, uint8_t (&rgb)[3]) {
   });
 }
 
-// The caption size for the output height when the project leaves it
-// automatic.
-int CaptionSizeFor(const CaptionStyle& caption, int outputHeight) {
-  if (caption.size >= 0 && caption.size <= 2) return caption.size;
-  if (outputHeight < 360) return 1;   // small
-  if (outputHeight <= 600) return 0;  // normal
-  return 2;                           // large
-}
-
-void SetTitle(const ScriptState& s, ScriptSource& source, std::string_view value) {
-  source.title = TextBitmap{};
-  source.hasTitle = false;
-  std::string text(value);
-  int size = CaptionSizeFor(s.caption, s.height);
-  if (MakeTextBitmap(s.caption.font, size, text.c_str(), false, &source.title, nullptr, nullptr,
-                     0) == 0)
-    source.hasTitle = true;
+void SetTitle(ScriptSource& source, std::string_view value) {
+  source.hasTitle = true;
+  source.titleText.assign(value);
 }
 
 int SetFileName(ScriptSource& source, int index, std::string_view value) {
@@ -193,7 +179,7 @@ int SetScriptSourceProperty(std::string_view key, std::string_view property,
   } else if (Is(property, "RotateAngle")) {
     source.rotateAngle = float(ParseDecimal(value));
   } else if (Is(property, "Title")) {
-    SetTitle(s, source, PercentUnescape(value, kMaxTextValueBytes));
+    SetTitle(source, PercentUnescape(value, kMaxTextValueBytes));
   } else if (StartsWithNoCase(property, kLoggerOptPrefix)) {
     if (LoggerSetOption(property.substr(kLoggerOptPrefix.size()), value, &source.loggerOpt) != 0)
       return -3;

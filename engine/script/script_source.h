@@ -1,5 +1,6 @@
-// The render state of one source: what the script's property lines set,
-// for the render loop and the compositor.
+// One source as the script's property lines set it, for the render loop.
+// What the render side makes from it (the copy job, the title bitmap) it
+// keeps in a record of its own.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,8 @@
 #include <string_view>
 
 #include "engine/core/time_strings.h"
-#include "engine/datalogger/logger_records.h"
-#include "engine/leaderboard/leader_options.h"
-#include "engine/render/copy_job.h"
-#include "engine/render/text_bitmap.h"
+#include "engine/core/logger_records.h"
+#include "engine/core/leader_options.h"
 
 namespace vl {
 
@@ -36,8 +35,8 @@ struct ScriptSource {
   ScriptRect output;
   uint8_t keepRatio = 0;
   uint8_t showTitle = 0;
-  bool hasTitle = false;
-  TextBitmap title;  // owned; made from the Title value
+  bool hasTitle = false;  // a Title line was given
+  std::string titleText;  // its text, unescaped
   uint8_t transparency = 0;
   uint8_t sharpness = 100;
   uint8_t color = 100;
@@ -53,7 +52,9 @@ struct ScriptSource {
   LoggerOpt loggerOpt;
   LoggerConf loggerConf;
   LeaderOptions leader;
-  CopyVideoJob job{};  // filled by the render loop
+  // Set when an effect changed what the copy job is made from; the render
+  // loop remakes the job and clears it.
+  bool effectChanged = false;
 };
 
 // The defaults of a source first mentioned under key.

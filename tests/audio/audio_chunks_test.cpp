@@ -1,4 +1,4 @@
-#include "engine/render/audio_chunks.h"
+#include "engine/render/audio/audio_chunks.h"
 
 #include <gtest/gtest.h>
 

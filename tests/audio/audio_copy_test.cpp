@@ -1,4 +1,4 @@
-#include "engine/render/audio_copy.h"
+#include "engine/render/audio/audio_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/render/audio_device.h"
+#include "engine/render/audio/audio_device.h"
 
 #include <gtest/gtest.h>
 

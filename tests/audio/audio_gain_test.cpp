@@ -1,8 +1,8 @@
-#include "engine/render/audio_gain.h"
+#include "engine/render/audio/audio_gain.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/render/audio_device.h"
+#include "engine/render/audio/audio_device.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/audio_output.h"
+#include "engine/render/audio/audio_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/lifecycle.h"
+#include "engine/session/lifecycle.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
+#include "engine/media/backend_loader.h"
 #include "engine/core/run_files.h"
 #include "engine/core/runlog.h"
 #include "engine/core/tangents.h"

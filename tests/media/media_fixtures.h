@@ -16,7 +16,6 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
-#include "engine/core/engine_stages.h"
 #include "engine/media/avi_port.h"
 #include "engine/media/backend_loader.h"
 #include "engine/media/video_file.h"

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/datalogger/logger_records.h"
-#include "engine/leaderboard/leader_options.h"
+#include "engine/core/logger_records.h"
+#include "engine/core/leader_options.h"
 #include "tests/model/model_fixture.h"
 
 namespace {

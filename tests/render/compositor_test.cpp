@@ -1,12 +1,12 @@
 // Exact pixels of the compositor on tiny frames.
 #include <gtest/gtest.h>
 
-#include "engine/render/chroma_key.h"
-#include "engine/render/compositor.h"
-#include "engine/render/frame_ops.h"
-#include "engine/render/geometry.h"
-#include "engine/render/rotate.h"
-#include "engine/render/sharpness.h"
+#include "engine/render/compose/chroma_key.h"
+#include "engine/render/compose/compositor.h"
+#include "engine/render/compose/frame_ops.h"
+#include "engine/render/compose/geometry.h"
+#include "engine/render/compose/rotate.h"
+#include "engine/render/compose/sharpness.h"
 #include "tests/render/frames.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/render/compositor.h"
-#include "engine/render/copy_workers.h"
+#include "engine/render/compose/compositor.h"
+#include "engine/render/compose/copy_workers.h"
 #include "tests/render/frames.h"
 
 namespace {

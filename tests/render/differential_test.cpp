@@ -2,11 +2,11 @@
 // whole-job drawing: byte for byte over many random jobs.
 #include <gtest/gtest.h>
 
-#include "engine/render/compositor.h"
-#include "engine/render/copy_workers.h"
-#include "engine/render/geometry.h"
-#include "engine/render/sharpness.h"
-#include "engine/render/simd_rows.h"
+#include "engine/render/compose/compositor.h"
+#include "engine/render/compose/copy_workers.h"
+#include "engine/render/compose/geometry.h"
+#include "engine/render/compose/sharpness.h"
+#include "engine/render/compose/simd_rows.h"
 #include "tests/render/random_jobs.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/api/velmora.h"
-#include "engine/render/copy_workers.h"
-#include "engine/render/fonts.h"
+#include "engine/render/compose/copy_workers.h"
+#include "engine/render/text/fonts.h"
 
 namespace {
 

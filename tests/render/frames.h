@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/render/copy_job.h"
+#include "engine/render/compose/copy_job.h"
 
 namespace vltest {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/render/simd_rows.h"
+#include "engine/render/compose/simd_rows.h"
 
 namespace {
 

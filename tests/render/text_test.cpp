@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/fonts.h"
-#include "engine/render/source_title.h"
-#include "engine/render/text_bitmap.h"
+#include "engine/render/text/fonts.h"
+#include "engine/render/text/source_title.h"
+#include "engine/render/text/text_bitmap.h"
 #include "tests/render/frames.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/api/velmora.h"
-#include "engine/core/engine_stages.h"
+#include "engine/core/events.h"
 #include "engine/core/model_tables.h"
 #include "engine/platform/clock.h"
 #include "tests/renderloop/render_fixture.h"

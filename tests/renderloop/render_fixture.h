@@ -13,9 +13,9 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
-#include "engine/render/preview_area.h"
-#include "engine/render/render_loop.h"
-#include "engine/render/fonts.h"
+#include "engine/playback/preview_area.h"
+#include "engine/playback/render_loop.h"
+#include "engine/render/text/fonts.h"
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
 #include "tests/media/media_fixtures.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/platform/clock.h"
-#include "engine/render/audio_device.h"
-#include "engine/render/audio_output.h"
-#include "engine/render/copy_workers.h"
+#include "engine/render/audio/audio_device.h"
+#include "engine/render/audio/audio_output.h"
+#include "engine/render/compose/copy_workers.h"
 #include "tests/renderloop/render_fixture.h"
 
 namespace {

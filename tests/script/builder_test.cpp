@@ -12,7 +12,7 @@
 #include "tests/script/script_fixture.h"
 #include "tests/support/locale_guard.h"
 #include "engine/core/events.h"
-#include "engine/leaderboard/leader_options.h"
+#include "engine/core/leader_options.h"
 #include "engine/script/script_escape.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/playback/source_render_state.h"
 #include "tests/media/media_fixtures.h"
 #include "tests/script/script_fixture.h"
 
@@ -186,7 +187,8 @@ TEST_F(ScriptTest, TextValuesAreNeverVariables) {
             0);
   vl::ScriptSource& s = *vl::GetScriptSource(0);
   EXPECT_TRUE(s.hasTitle);
-  EXPECT_GT(s.title.textWidth, 1);
+  ASSERT_NE(vl::SourceTitleBitmap(0), nullptr);
+  EXPECT_GT(vl::SourceTitleBitmap(0)->textWidth, 1);
   EXPECT_STREQ(s.leader.Name[0], "$ponsor");
   EXPECT_STREQ(s.loggerConf.LapCol, "$lap");
 }
@@ -199,12 +201,14 @@ TEST_F(ScriptTest, TitleSizeFollowsTheOutputHeight) {
   for (const Case& c : cases) {
     float time;
     ASSERT_EQ(OpenText("Source[A].Title = Lap 1\n@Start\n", &time, c.height), 0);
-    EXPECT_EQ(vl::GetScriptSource(0)->title.height, c.fontHeight) << c.height;
+    ASSERT_NE(vl::SourceTitleBitmap(0), nullptr);
+    EXPECT_EQ(vl::SourceTitleBitmap(0)->height, c.fontHeight) << c.height;
   }
   vltest::WriteFile(vl::Engine().scriptPath, "Source[A].Title = Lap 1\n@Start\n");
   float time;
   ASSERT_EQ(vl::OpenScript(640, 720, &time, vl::CaptionStyle{1, 1}), 0);
-  EXPECT_EQ(vl::GetScriptSource(0)->title.height, 12);  // the project's own size
+  ASSERT_NE(vl::SourceTitleBitmap(0), nullptr);
+  EXPECT_EQ(vl::SourceTitleBitmap(0)->height, 12);  // the project's own size
 }
 
 TEST_F(ScriptTest, ASecondFileNameIsRefused) {

@@ -11,6 +11,8 @@
 #include "engine/core/events.h"
 #include "engine/core/positions.h"
 #include "engine/core/sources.h"
+#include "engine/playback/source_render_state.h"
+#include "engine/render/text/text_bitmap.h"
 #include "engine/script/script_escape.h"
 #include "tests/media/media_fixtures.h"
 #include "tests/script/script_fixture.h"
@@ -240,9 +242,11 @@ TEST_F(RoundTrip, OddTextsComeBackExactly) {
     vl::TextBitmap expected;
     const bool drawn =
         vl::MakeTextBitmap(0, 0, text.c_str(), false, &expected, nullptr, nullptr, 0) == 0;
-    EXPECT_EQ(read.hasTitle, drawn);
-    if (drawn) {
-      EXPECT_EQ(read.title.textWidth, expected.textWidth);
+    EXPECT_EQ(read.titleText, text);
+    const vl::TextBitmap* title = vl::SourceTitleBitmap(0);
+    EXPECT_EQ(title != nullptr, drawn);
+    if (drawn && title) {
+      EXPECT_EQ(title->textWidth, expected.textWidth);
     }
     const vl::ScriptSource& b = *vl::GetScriptSource(1);
     EXPECT_EQ(std::memcmp(&b.leader, &leader, sizeof leader), 0);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/engine_stages.h"
+#include "engine/script/script_files.h"
 #include "tests/media/media_fixtures.h"
 #include "tests/script/script_fixture.h"
 

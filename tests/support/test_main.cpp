@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/lifecycle.h"
+#include "engine/session/lifecycle.h"
 
 namespace vltest {
 extern std::string g_testDir;

@@ -1,0 +1,115 @@
+#include "engine/render/compose/compositor.h"
+
+#include <algorithm>
+
+#include "engine/core/runlog.h"
+#include "engine/render/compose/draw_plan.h"
+#include "engine/render/compose/geometry.h"
+#include "engine/render/compose/rotate.h"
+#include "engine/render/compose/sharpness.h"
+
+namespace vl {
+namespace {
+
+// The rows this call draws: the whole rectangle, or one slice of it. False
+// when the slice asked for does not exist.
+bool RowsToDraw(const CopyVideoJob& job, int sliceIndex, uint32_t* begin, uint32_t* end) {
+  const JobRect& rect = job.CachedDstRect;
+  *begin = rect.y1;
+  *end = rect.y2;
+  if (sliceIndex < 0 || job.SliceCount == 0) return true;
+  if (sliceIndex >= job.SliceCount || sliceIndex >= kMaxSlices) return false;
+  *begin = std::clamp(job.SliceFirstRow[sliceIndex], rect.y1, rect.y2);
+  *end = std::clamp(job.SliceEndRow[sliceIndex], *begin, rect.y2);
+  return true;
+}
+
+SourceView JobSource(const CopyVideoJob& job) {
+  SourceView src;
+  src.bits = job.SrcBits;
+  src.bpp = job.CachedSrcBytesPerPixel;
+  src.width = static_cast<int>(job.CachedSrcWidth);
+  src.height = static_cast<int>(job.CachedSrcHeight);
+  src.stride = job.CachedSrcRowBytes;
+  return src;
+}
+
+}  // namespace
+
+int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, int quality,
+                       int sliceIndex) {
+  if (job == nullptr) return 0;
+  if (job->Transparency >= 100 || (job->ColorChans & kChanAll) == 0) return 0;
+
+  if (job->State != kJobCached || !CachedGeometryFits(*job)) {
+    if (!ComputeGeometry(*job, overscanPercent, quality)) return 0;
+    if (job->State == kJobRecomputeOnce) job->State = kJobCached;
+    if (job->State == kJobPrepareOnly) {
+      job->State = kJobCached;
+      return 0;
+    }
+  }
+  if (job->SrcBits == nullptr || job->DstBits == nullptr) return 0;
+
+  DrawPlan plan;
+  if (!RowsToDraw(*job, sliceIndex, &plan.rowBegin, &plan.rowEnd)) return 0;
+  plan.src = JobSource(*job);
+  plan.dst = job->DstBits;
+  plan.dstBpp = job->CachedDstBytesPerPixel;
+  plan.dstRowBytes = job->CachedDstRowBytes;
+  plan.rect = job->CachedDstRect;
+  plan.stepX = job->CachedStepX;
+  plan.stepY = job->CachedStepY;
+  plan.xStart = job->CachedSrcXStart;
+  plan.yStart = job->CachedSrcYStart;
+  plan.mirrorX = job->CachedMirrorX != 0;
+  plan.mirrorY = job->CachedMirrorY != 0;
+  plan.method = job->CachedMethod;
+  plan.boxWidth = static_cast<int>(job->CachedBoxWidth);
+  plan.boxHeight = static_cast<int>(job->CachedBoxHeight);
+  plan.crop = job->CachedCrop;
+  plan.adjust.transparency = job->Transparency;
+  plan.adjust.color = job->Color;
+  plan.adjust.brightness = job->Brightness;
+  plan.adjust.contrast = job->Contrast;
+  plan.adjust.chans = job->ColorChans;
+  plan.adjust.sharpness = SharpnessValue(job->Sharpness, plan.src);
+
+  ChromaKey key;
+  if (job->ChromaEnabled) {
+    key = SetChromaKey(job->ChromaRGB[0], job->ChromaRGB[1], job->ChromaRGB[2],
+                       job->ChromaColorRange, job->ChromaBrightnessRange);
+    plan.key = &key;
+  }
+
+  if (job->CachedRotate) {
+    RotationScratch& scratch = RotationScratchForThisThread();
+    const size_t bytes = size_t{job->CachedSrcWidth} * job->CachedSrcHeight * 4;
+    if (!scratch.reserve(bytes)) {
+      LogMessage(VL_LOG_ERROR, "Unable to allocate %d bytes of memory for temporary bitmap!",
+                 static_cast<int>(std::min<size_t>(size_t{job->CachedSrcHeight} *
+                                                       job->CachedSrcRowBytes,
+                                                   INT32_MAX)));
+      return -3;
+    }
+    const JobRect& crop = job->CachedCrop;
+    RotateBitmap(plan.src, job->RotateAngle, plan.key, crop.x1, crop.y1, crop.x2, crop.y2,
+                 job->CachedMirror, scratch.bytes.data());
+    plan.src.bits = scratch.bytes.data();
+    plan.src.bpp = 4;
+    plan.src.stride = size_t{job->CachedSrcWidth} * 4;
+    plan.key = nullptr;  // the rotation has keyed the pixels already
+  }
+
+  if (drawer == Drawer::Reference)
+    DrawReference(plan);
+  else
+    DrawFast(plan);
+  return 0;
+}
+
+int CopyVideoFrame(CopyVideoJob* job, float overscanPercent, int quality, int sliceIndex) {
+  return CopyVideoFrameWith(Drawer::Fast, job, overscanPercent, quality, sliceIndex);
+}
+
+}  // namespace vl

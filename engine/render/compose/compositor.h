@@ -1,0 +1,21 @@
+// The frame compositor: copies a region of a source frame into a rectangle
+// of a destination frame, rescaling and adjusting the picture.
+#pragma once
+
+#include "engine/render/compose/copy_job.h"
+
+namespace vl {
+
+// Draws a job (or, for state 99, only caches its geometry). overscanPercent
+// is the safe-zone margin (0 none), quality 0..4 the rescale quality,
+// sliceIndex -1 for the whole job or 0..7 for one slice of its slice table.
+// Returns 0 (also when nothing had to be drawn), -3 when the rotation bitmap
+// could not be allocated.
+int CopyVideoFrame(CopyVideoJob* job, float overscanPercent, int quality, int sliceIndex);
+
+// Which drawer CopyVideoFrameWith uses: the plain reference, or the fast one.
+enum class Drawer { Reference, Fast };
+int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, int quality,
+                       int sliceIndex);
+
+}  // namespace vl

@@ -1,0 +1,181 @@
+#include "engine/session/lifecycle.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "engine/api/velmora.h"
+#include "engine/core/engine_info.h"
+#include "engine/core/events.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/os_check.h"
+#include "engine/core/positions.h"
+#include "engine/core/run_files.h"
+#include "engine/core/runlog.h"
+#include "engine/core/tangents.h"
+#include "engine/media/backend_loader.h"
+#include "engine/platform/message_sink.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/process.h"
+#include "engine/playback/preview_area.h"
+#include "engine/playback/render_thread.h"
+#include "engine/render/compose/copy_workers.h"
+#include "engine/render/text/fonts.h"
+#include "engine/script/script_files.h"
+#include "engine/session/media_kind_probe.h"
+#include "engine/session/new_project.h"
+#include "engine/session/pending_stages.h"
+
+namespace vl {
+namespace {
+
+std::atomic<void*> g_ownerWindow{nullptr};
+std::mutex g_lifecycleMutex;  // InitVL and EndVL never overlap
+
+// The process whose StartRunFiles made the log and script, until unload. A
+// forked child has its own pid: it makes files of its own and never removes
+// its parent's.
+pid_t g_runFilesOwner = 0;
+
+int StartOsCheck() { return CheckOperatingSystem() ? 0 : -1; }
+int StartTangents() { BuildTangentTable(); return 0; }
+int StartNet() { InitNet(); return 0; }
+int StartModelTables() { ResetSourceTables(); return 0; }
+int StartFonts() { SetupFonts(); return 0; }
+int StartWorkers() { StartCopyVideoThreads(); return 0; }
+int StartProject() { NewProjectStage(); return 0; }
+void StopRenderThreads() {
+  EndRenderThread();
+  PreviewEnd();
+}
+
+// InitVL's stages in their order, with the codes InitVL returns. EndVL stops
+// them in reverse: the render thread first, since it uses everything below
+// it, and the open files before the backends that own their handles.
+const EngineStage kInitStages[] = {
+    {"run files", StartRunFiles, nullptr, 0},
+    {"operating system check", StartOsCheck, nullptr, -99},
+    {"tangent table", StartTangents, nullptr, 0},
+    {"networking", StartNet, NetEnd, 0},
+    {"source tables", StartModelTables, EmptyModel, 0},
+    {"built-in positions", SetupBuiltinPositions, nullptr, -2},
+    {"event list", SetupEventList, nullptr, -3},
+    {"media library", VideoFileInit, VideoFileEnd, -4},
+    {"fonts", StartFonts, ForgetFonts, 0},
+    {"copy-video workers", StartWorkers, EndCopyVideoThreads, 0},
+    {"new project", StartProject, ScriptFilesEnd, 0},
+    {"render thread", StartRenderThread, StopRenderThreads, -5},
+};
+
+// The private folder, this process's run log and script file, and the
+// first log lines.
+void MakeRunFiles() {
+  EngineInfo& info = MutableEngineInfo();
+  PrivateTempDir dir = ResolvePrivateTempDir();
+  if (dir.path.empty()) {
+    LogMessage(VL_LOG_WARN, "No private temporary folder (%s); running without a run log",
+               dir.refusal.c_str());
+    return;
+  }
+  info.tempDirectory = dir.path;
+  info.freshTempDirectory = dir.fresh;
+  info.logPath = dir.path + "/" + LogFileName(getpid());
+  RunLogOpen(info.logPath, info.instanceId);
+  if (dir.fresh) {
+    std::string why = dir.refusal + "; using the new folder '" + dir.path + "' instead";
+    LogMessage(VL_LOG_FILE, "%s", why.c_str());
+    WriteStderrLine("Warning!", why.c_str());
+  }
+  info.scriptPath = CreateScriptFile(dir.path, getpid(), info.instanceId);
+
+  LogMessage(VL_LOG_FILE, "Executable: '%s'", info.executablePath.c_str());
+  LogMessage(VL_LOG_FILE, "App Name: '%s' Ver: '%s' Release: %d", kAppName, kAppVersion,
+             kAppRelease);
+  LogMessage(VL_LOG_FILE, "Script file: '%s'", info.scriptPath.c_str());
+}
+
+}  // namespace
+
+void* OwnerWindow() { return g_ownerWindow.load(); }
+
+int RunEngineStages(const EngineStage* stages, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (stages[i].start() == 0 || stages[i].failureCode == 0) continue;
+    LogMessage(VL_LOG_FILE, "InitVL() - %s failed, undoing the stages started", stages[i].name);
+    StopEngineStages(stages, i);
+    return stages[i].failureCode;
+  }
+  return 0;
+}
+
+void StopEngineStages(const EngineStage* stages, size_t count) {
+  for (size_t j = count; j-- > 0;)
+    if (stages[j].stop) stages[j].stop();
+}
+
+void EngineLoad() {
+  SetEngineInitialised(false);
+  SetMediaLibraryStatus(0);
+  InstallMediaKindProbe();
+  g_runFilesOwner = 0;
+  EngineInfo& info = MutableEngineInfo();
+  info = EngineInfo{};
+  info.executablePath = ExecutablePath();
+}
+
+int StartRunFiles() {
+  EngineInfo& info = MutableEngineInfo();
+  if (g_runFilesOwner != getpid()) {
+    // The ID names the process in its log lines: made with its files.
+    g_runFilesOwner = getpid();
+    info.instanceId = MakeInstanceId(getpid(), RandomBits32());
+    MakeRunFiles();
+  }
+  if (!info.tempDirectory.empty()) RemoveLeftoverFiles(info.tempDirectory, kKeptEndedLogs);
+  return 0;
+}
+
+void EngineUnload() {
+  const EngineInfo& info = Engine();
+  const bool ours = g_runFilesOwner == getpid();
+  RunLogClose();
+  g_runFilesOwner = 0;
+  if (!ours) return;
+  if (!info.scriptPath.empty()) unlink(info.scriptPath.c_str());
+  if (info.freshTempDirectory) {
+    // Nobody would look for it again; rmdir leaves it if others' files are in it.
+    unlink(info.logPath.c_str());
+    rmdir(info.tempDirectory.c_str());
+  }
+}
+
+}  // namespace vl
+
+using namespace vl;
+
+extern "C" VL_API int InitVL(void* ownerWindow) {
+  std::lock_guard lock(g_lifecycleMutex);
+  g_ownerWindow = ownerWindow;
+  if (EngineInitialised()) return 0;  // already running: only the owner changes
+  LogMessage(VL_LOG_TRACE, "InitVL() - Start");
+  int result = RunEngineStages(kInitStages, std::size(kInitStages));
+  if (result != 0) return result;
+  LogMessage(VL_LOG_TRACE, "InitVL() - End");
+  SetEngineInitialised(true);
+  return 0;
+}
+
+extern "C" VL_API void EndVL(void) {
+  std::lock_guard lock(g_lifecycleMutex);
+  if (!EngineInitialised()) return;
+  SetEngineInitialised(false);
+  LogMessage(VL_LOG_TRACE, "EndVL() - Start");
+  StopEngineStages(kInitStages, std::size(kInitStages));
+  LogMessage(VL_LOG_TRACE, "EndVL() - End");
+}
+
+extern "C" VL_API int MediaLibraryStatus(void) { return MediaLibraryStatusBits(); }
+
+extern "C" VL_API const char* GetAppVersion(void) { return kAppVersion; }
