@@ -4,7 +4,18 @@
  * Every export is a plain C function taking and returning int, float, text
  * and pointers to the engine's records. Texts returned by the engine point
  * into engine storage; each function says when that storage is overwritten.
- * Result codes: 0 is success, negative values are failures.
+ *
+ * Result codes: 0 is success and negative values are failures. Exports that
+ * answer with a count, an index or a value give that answer in place of 0
+ * and fail with negative codes too, except where said: a few value queries
+ * answer 0 for a bad argument, and a few values can themselves be negative
+ * (a time, a rotation, a colour). A negative code means something only at
+ * its own export: the same number stands for different faults in
+ * different exports (-99 is "not initialised" for the preview exports,
+ * "protected built-in" for the position exports and "unsupported system"
+ * for InitVL), so each export below lists every code it returns and what
+ * it means there. Only two are the same throughout the model exports: -96
+ * a name too long for its field, -97 a full table.
  */
 #ifndef VELMORA_API_H
 #define VELMORA_API_H
@@ -20,16 +31,27 @@ extern "C" {
 
 /* ---- Engine lifecycle and status ------------------------------------- */
 
-/* Starts the engine. ownerWindow is an opaque handle the engine keeps for
- * its callbacks; it may be NULL. Returns 0, or -2 (positions), -3 (events),
- * -4 (media library), -5 (render thread), -99 (unsupported system).
- * A second call while started only stores the owner and returns 0. */
+/* Starts the engine: run log and script file, model tables, media backends,
+ * render thread, fonts, an empty new project and the copy workers.
+ * ownerWindow is an opaque handle the engine keeps for its callbacks; it
+ * may be NULL. A second call while started only stores the owner and
+ * returns 0. 0 started; otherwise the stages already started are undone
+ * and the failing stage's code is returned: -99 unsupported operating
+ * system, -2 the built-in positions, -3 the event list, -4 the media
+ * library, -5 the render thread could not be started (an error message has
+ * been shown). Of these only -5 can occur at present: the other stages
+ * always succeed here, and media backends that fail to load are no failure
+ * (see MediaLibraryStatus). */
 VL_API int InitVL(void* ownerWindow);
 
-/* Stops the engine; does nothing when it is not started. */
+/* Stops the engine: a running render or preview is asked to stop and
+ * waited for, then the backends, the model and the fonts are released.
+ * Does nothing when the engine is not started; InitVL may follow again. */
 VL_API void EndVL(void);
 
-/* Bit 0: Windows Media backend working, bit 1: QuickTime, bit 2: DirectShow. */
+/* Which media backend modules are loaded and working: bit 0 Windows Media,
+ * bit 1 QuickTime, bit 2 DirectShow; other bits 0. 0 before InitVL and
+ * after EndVL. Never negative. */
 VL_API int MediaLibraryStatus(void);
 
 /* "1.7.1"; static storage, never freed by the caller. */
@@ -59,22 +81,35 @@ typedef int (*VlMessageSink)(void* ctx, int level, const char* caption, const ch
 VL_API void SetMessageSink(VlMessageSink fn, void* ctx);
 
 /* ---- Time strings ----------------------------------------------------- */
-/* The texts returned below live in one per-thread buffer that the next
- * call of any of these functions overwrites. */
+/* A typed time is one to three ':'-separated decimal fields (s, m:s or
+ * h:m:s; a decimal comma near the end is accepted), at most 15 characters.
+ * Reading is lenient: NULL, unreadable or longer text and a fourth field
+ * read as 0, and times above 99 hours as 99 hours.
+ * The texts returned below live in one per-thread buffer. On the calling
+ * thread it is overwritten by the next GetCleanTimeString,
+ * GetTimeStringFromValue or GetSourceTimeParam, by the exports that
+ * normalise an event time (GetEventIndex, AddEvent, RemoveEvent,
+ * RenameEvent), and by PlayPreview, CreateVideo and CreateVideoRange when
+ * they write the render script. Copy the text before calling them. */
 
-/* Canonical "hh:mm:ss.ss" form of a typed time; unreadable text gives
- * "00:00:00.00". */
+/* Canonical "hh:mm:ss.ss" form of a typed time; NULL or unreadable text
+ * gives "00:00:00.00". Never NULL. */
 VL_API const char* GetCleanTimeString(const char* text);
 
-/* Canonical time string of a value in seconds (negative shows as zero). */
+/* Canonical time string of a value in seconds, rounded to hundredths
+ * (halves to even); negative values show as zero. Never NULL. */
 VL_API const char* GetTimeStringFromValue(float seconds);
 
-/* The time of a text in hundredths of a second. */
+/* The time of a typed text in hundredths of a second, rounded halves to
+ * even; NULL or unreadable text gives 0. A '-' in a field makes that field
+ * negative, so the answer can be below 0: it is a time, never a failure
+ * code. */
 VL_API int GetTimeStringSeconds(const char* text);
 
 /* 0 when the text is acceptable as a time; -1 null or empty, -2 more than
  * two ':', -3 more than one '.', -4 any other character than a digit,
- * ':' or '.'. The first fault from the left decides. */
+ * ':' or '.'. The first fault from the left decides. Only the characters
+ * are checked: "1:99" is acceptable. */
 VL_API int ValidateTimeString(const char* text);
 
 /* ---- Project model: records that cross the boundary ------------------ */
@@ -169,33 +204,72 @@ VL_STATIC_ASSERT(offsetof(VlLoggerConf, Reserved962) == 962 &&
 
 /* ---- Project model: display positions --------------------------------- */
 /* Named rectangles of the output frame in percent, with a render order and
- * a volume. Indexes 0 to 3 are protected built-ins. Names compare without
- * regard to ASCII case; returned names point into the model and stay valid
- * until the model changes. */
+ * a volume; at most 100. Indexes 0 to 3 are protected built-ins
+ * ("# DISABLED", "_Audio Only", "_Full - Topmost", "_Full"): they cannot
+ * be removed, renamed or changed, only copied. Names hold at most 63 bytes
+ * and compare without regard to ASCII case; returned names point into the
+ * model and stay valid until the model changes. */
 
+/* The number of positions (22 built-ins in a new project, 0 before
+ * InitVL). */
 VL_API int GetPositionCount(void);
+/* Index of the position with this name; -1 the table is empty, -2 name
+ * NULL or empty, -3 no position has this name. */
 VL_API int GetPositionIndex(const char* name);
+/* The name at index, or NULL for a bad index. */
 VL_API const char* GetPositionName(int index);
-/* -1 bad index, -2 protected, 0 otherwise. */
+/* -1 bad index, -2 protected (index 0 to 3), 0 otherwise. */
 VL_API int IsPositionProtected(int index);
+/* Appends a position: rectangle 25, 25, 75, 75, render order 4, volume
+ * 100. 0; -1 name NULL or empty; -96 name of 64 bytes or more; -3 name
+ * already used; -97 the table holds 100 positions. */
 VL_API int AddPosition(const char* name);
+/* Appends a copy of existingName (every field) under newName; protected
+ * positions may be copied. 0; -1 existingName or newName NULL or empty;
+ * -96 newName of 64 bytes or more; -3 existingName not found; -4 newName
+ * already used; -97 the table holds 100 positions. */
 VL_API int CopyPosition(const char* existingName, const char* newName);
-/* Index of the resized copy, or index itself when nothing was made. */
+/* Appends a copy of the position at index, scaled by percent about its
+ * centre (pushed back inside 0 to 100 where it would cross) and named
+ * "<name cut to 49 bytes> #NN-resized", NN its new index, with "-A" to "-Z"
+ * added while taken. The index of the copy, or index itself when nothing
+ * was made: percent 0 or 100, a bad or protected index, a full table, or
+ * no free name. There are no failure codes: a bad index comes back as
+ * given. */
 VL_API int CopyResizePosition(int index, int percent);
+/* Removes a position; the last one moves into its slot. Sources and
+ * action parameter copies that used it go to "# DISABLED", those that used
+ * the moved one follow it. 0; -1 the table is empty, -2 name NULL or
+ * empty, -3 no position has this name (GetPositionIndex's codes); -99
+ * protected built-in. */
 VL_API int RemovePosition(const char* name);
-/* -2 for a null or empty new name; renaming only the case is allowed. */
+/* 0; -1 oldName NULL, empty or not found; -99 oldName is a protected
+ * built-in; -2 newName NULL or empty; -96 newName of 64 bytes or more; -3
+ * newName used by another position (renaming only the case is allowed). */
 VL_API int RenamePosition(const char* oldName, const char* newName);
-/* side: 0 left, 1 top, 2 right, 3 bottom. */
+/* A side in percent; side: 0 left, 1 top, 2 right, 3 bottom. 0 for a bad
+ * index or side. */
 VL_API float GetPositionRectF(int index, int side);
-/* The side in hundredths of a percent, rounded halves to even, saturated. */
+/* The side in hundredths of a percent, rounded halves to even, saturated;
+ * 0 for a bad index or side. */
 VL_API int GetPositionRect(int index, int side);
+/* Stores a side in percent as given (no clamping). 0; -1 bad index; -99
+ * protected built-in; -2 side not 0 to 3. */
 VL_API int SetPositionRect(int index, int side, float value);
+/* Render order 0 to 255 (higher is drawn over lower); 0 for a bad index. */
 VL_API int GetPositionRenderOrder(int index);
+/* Stores the low 8 bits. 0; -1 bad index; -99 protected built-in. */
 VL_API int SetPositionRenderOrder(int index, int value);
+/* Volume in percent, 0 to 255, combined with each source's own; 0 for a
+ * bad index. */
 VL_API int GetPositionVolume(int index);
+/* Stores the low 8 bits. 0; -1 bad index; -99 protected built-in. */
 VL_API int SetPositionVolume(int index, int value);
 
 /* ---- Project model: media sources ------------------------------------- */
+/* At most 100 sources. Names hold at most 63 bytes, compare without regard
+ * to ASCII case and double as the source's caption; returned names and
+ * file names point into the model and stay valid until the model changes. */
 
 /* Numbered render parameters of GetSourceParam/SetSourceParam. Float
  * parameters (crop, rotation) travel in hundredths. The three records
@@ -229,37 +303,92 @@ enum {
   VL_PARAM_LOGGER_CONF = 26
 };
 
+/* The number of sources (at most 100). */
 VL_API int GetSourceCount(void);
+/* Index of the source with this name; -1 there are no sources, -2 name
+ * NULL or empty, -3 no source has this name. */
 VL_API int GetSourceIndex(const char* name);
+/* The source's name, or NULL for a bad index. */
 VL_API const char* GetSourceName(int index);
+/* The source's file path, "*LB*" for a leaderboard kept in the project or
+ * "" when none is chosen; NULL for a bad index. */
 VL_API const char* GetSourceFileName(int index);
+/* Appends a source with ResetSource's defaults and the given name. 0; -1
+ * name NULL or empty; -96 name of 64 bytes or more; -3 name already used;
+ * -97 the table holds 100 sources. */
 VL_API int AddSource(const char* name);
+/* Appends a copy of existingName (both records) under newName. 0; -1
+ * existingName or newName NULL or empty; -96 newName of 64 bytes or more;
+ * -3 existingName not found; -4 newName already used; -97 the table holds
+ * 100 sources. */
 VL_API int CopySource(const char* existingName, const char* newName);
+/* Removes a source and every action that applies to it (its EndVideo,
+ * DisableOtherSources and JumpToNextEvent actions stay); the last source
+ * moves into its slot and actions naming it follow. 0; -1 there are no
+ * sources, -2 name NULL or empty, -3 no source has this name
+ * (GetSourceIndex's codes). */
 VL_API int RemoveSource(const char* name);
-/* -2 for a null or empty new name; renaming only the case is allowed. */
+/* 0; -1 oldName NULL, empty or not found; -2 newName NULL or empty; -96
+ * newName of 64 bytes or more; -3 newName used by another source (renaming
+ * only the case is allowed). */
 VL_API int RenameSource(const char* oldName, const char* newName);
-/* Defaults for one slot; with extend set and index at or past the count,
- * every slot up to index is made and the count becomes index + 1. */
+/* Defaults for one slot: name "MEDIA nnn" (its index), no file, end time
+ * 99 hours (the file's end), default parameters and records, and a
+ * default position: "_Full" for the only source; otherwise a candidate
+ * starts at "_Full" and each other source, in table order, that sits on
+ * it moves it on by one ("Small - Top Left", "Small - Top Center", ...),
+ * falling back to "_Full" past "Small - Middle Right". With extend set and
+ * index at or past the count, every slot up to index is made and the
+ * count becomes index + 1; otherwise only that slot is reset and the count
+ * stays. An index outside 0 to 99 does nothing. Always returns 0. */
 VL_API int ResetSource(int index, int extend);
+/* Chooses the source's file; NULL or "" clears it. A new path adjusts the
+ * source to the file's kind: stills and datalogger files keep their
+ * ratio, audio-only files go to "_Audio Only", and a leaderboard file is
+ * imported into the source's leaderboard record and stored as "*LB*" (the
+ * path stays when the import fails). The same path again changes nothing.
+ * A file that cannot be opened is stored as given. 0; -1 bad index; -3
+ * path of 1,024 bytes or more. */
 VL_API int SetSourceFileName(int index, const char* path);
-/* which: 0 start time, 1 end time, 2 offset time. The text lives in a
- * per-thread buffer shared with the time-string exports. */
+/* which: 0 start time, 1 end time, 2 offset time, as a canonical time
+ * string; NULL for a bad index or selector. The text lives in the
+ * per-thread time-string buffer (see Time strings). */
 VL_API const char* GetSourceTimeParam(int index, int which);
+/* Stores timeText read as a typed time, without validation: NULL or
+ * unreadable text stores 0. 0; -1 bad index; -2 which not 0 to 2. */
 VL_API int SetSourceTimeParam(int index, int which, const char* timeText);
+/* The numbered parameter (VL_PARAM_*): bytes as 0 to 255, crop and
+ * rotation in hundredths rounded halves to even (they may be negative).
+ * 0 for a bad index, an unknown number or one of the three records. */
 VL_API int GetSourceParam(int index, int param);
+/* Bytes store the low 8 bits; crop and rotation take hundredths. An output
+ * position outside the position table stores 0 ("# DISABLED"). The
+ * records (20, 22, 26) take only 0, which restores their defaults; another
+ * value changes nothing and still answers 0. 0; -1 bad index; -2 param not
+ * 1 to 26. */
 VL_API int SetSourceParam(int index, int param, int value);
 
-/* Copy a source's overlay record out or in (param 20 VlLoggerOpt, 22
- * VlLeaderOptions, 26 VlLoggerConf). Get: size must be at least the
- * record's size. Set: a NULL record restores the defaults; otherwise size
- * is how many bytes may be read (at least 2), and at most the record's own
- * leading size field is copied. 0; -1 bad index; -2 other param; -3 bad
- * size or missing buffer. */
+/* Copies a source's overlay record out (param 20 VlLoggerOpt, 22
+ * VlLeaderOptions, 26 VlLoggerConf): the whole record, into out of size
+ * bytes. 0; -1 bad index; -2 param not 20, 22 or 26; -3 out NULL or size
+ * below the record's size. */
 VL_API int GetSourceRecord(int index, int param, void* out, int size);
+/* Copies an overlay record in (param as GetSourceRecord). A NULL record
+ * restores the defaults; otherwise the defaults are set, then min(the
+ * given record's leading size field, the record's size, size) bytes are
+ * copied over them (a leading size of 0 keeps the defaults) and the size
+ * field is set to the record's own size. 0; -1 bad index; -2 param not 20,
+ * 22 or 26; -3 a record given with size below 2. */
 VL_API int SetSourceRecord(int index, int param, const void* in, int size);
 
 /* ---- Project model: timeline events and actions ----------------------- */
+/* At most 250 events, kept in the order they were added; each is named by
+ * its time in canonical form and holds at most 50 actions. Action names
+ * hold at most 63 bytes and compare without regard to ASCII case within
+ * their event. Returned names point into the model and stay valid until
+ * the model changes. */
 
+/* Action types (GetEventActionType, SetEventActionType). */
 enum {
   VL_ACTION_CHANGE_SETTINGS = 0,
   VL_ACTION_END_VIDEO = 1,
@@ -303,50 +432,111 @@ enum {
   VL_APPLY_CONTRAST = 144
 };
 
+
+/* The number of events (at most 250). */
 VL_API int GetEventCount(void);
+/* The event's name, its canonical time (e.g. "00:01:05.50"); NULL for a
+ * bad index. */
 VL_API const char* GetEventName(int event);
+/* Index of the event at the typed time in name, normalised first ("65.5"
+ * finds "00:01:05.50"). -1 there are no events; -2 name NULL or empty; -3
+ * not acceptable as a time (ValidateTimeString); -4 no event at that
+ * time. Overwrites the per-thread time-string buffer. */
 VL_API int GetEventIndex(const char* name);
-/* -3 also for a time of 99:00:00.00 or more, which could never be reached. */
+/* Adds an event without actions at the typed time, named by its canonical
+ * form. 0; -1 name NULL or empty; -96 longer than 15 characters; -3 not
+ * acceptable as a time, or a time of 99:00:00.00 or more, which could
+ * never be reached; -4 an event at that time exists; -97 there are 250
+ * events. Overwrites the per-thread time-string buffer. */
 VL_API int AddEvent(const char* name);
+/* Removes the event at that time with its actions; the last event moves
+ * into its slot. 0, or GetEventIndex's codes: -1 there are no events, -2
+ * name NULL or empty, -3 not a time, -4 no event at that time. Overwrites
+ * the per-thread time-string buffer. */
 VL_API int RemoveEvent(const char* name);
+/* Moves an event to another time; its actions stay. 0; -1 oldName names
+ * no event (any of GetEventIndex's failures); -3 newName NULL, empty, not
+ * acceptable as a time, or 99:00:00.00 or more; -96 newName longer than 15
+ * characters; -4 another event is at that time. Overwrites the per-thread
+ * time-string buffer. */
 VL_API int RenameEvent(const char* oldName, const char* newName);
-/* The next event in (time, index) order, -1 to start; -1 when none. */
+/* The next event in (time, index) order; any negative event starts from
+ * the first. -1 when none follows or event is past the count. Events with
+ * an empty name or at 99 hours or more are never answered. */
 VL_API int GetEventNext(int event);
+/* The number of actions of the event (at most 50); -1 bad event. */
 VL_API int GetEventActionCount(int event);
+/* Index of the action with this name in the event; -1 bad event; -2 the
+ * event has no actions; -3 name NULL or empty; -4 no action has this
+ * name. */
 VL_API int GetEventActionIndex(int event, const char* name);
+/* The action's name, or NULL for a bad event or action. */
 VL_API const char* GetEventActionName(int event, int action);
+/* Appends an action that is all zero but its name: type ChangeSettings,
+ * source 0, no apply flags, a zeroed parameter copy. 0; -1 bad event; -2
+ * name NULL or empty; -96 name of 64 bytes or more; -4 name already used
+ * in this event; -97 the event holds 50 actions. */
 VL_API int AddEventAction(int event, const char* name);
+/* Removes the action; the event's last action moves into its slot. 0, or
+ * GetEventActionIndex's codes: -1 bad event, -2 the event has no actions,
+ * -3 name NULL or empty, -4 no action has this name. */
 VL_API int RemoveEventAction(int event, const char* name);
-/* -2 for a null or empty new name; renaming only the case is allowed. */
+/* 0; -1 oldName names no action (any of GetEventActionIndex's failures,
+ * a bad event among them); -2 newName NULL or empty; -96 newName of 64
+ * bytes or more; -3 newName used by another action of the event (renaming
+ * only the case is allowed). */
 VL_API int RenameEventAction(int event, const char* oldName, const char* newName);
+/* The action's type (VL_ACTION_*, 0 to 255); -1 bad event; -2 bad
+ * action. */
 VL_API int GetEventActionType(int event, int action);
+/* Stores the low 8 bits. 0; -1 bad event; -2 bad action. */
 VL_API int SetEventActionType(int event, int action, int value);
+/* Index of the source the action applies to (0 to 255, as stored); -1 bad
+ * event; -2 bad action. */
 VL_API int GetEventActionSourceID(int event, int action);
+/* Stores the low 8 bits, not checked against the source table. 0; -1 bad
+ * event; -2 bad action. */
 VL_API int SetEventActionSourceID(int event, int action, int value);
-/* Below 128: the parameter of the action's source as it is after this
- * event; 128 to 144: the apply flags. */
+/* Below 128: the parameter (as GetSourceParam) of the action's source as
+ * it is after this event, with the actions up to this event applied; 128
+ * to 144: the action's apply flag of that group (VL_APPLY_*). 0 for a bad
+ * event or action, an unknown number or one above 144, a record, or an
+ * action whose source is not in the table. */
 VL_API int GetEventActionSourceParam(int event, int action, int number);
-/* Below 128: writes the action's own parameter copy; 128 to 144: flags. */
+/* Below 128: writes the action's own parameter copy by SetSourceParam's
+ * rules (an output position outside the table stores 0; records take only
+ * 0); 128 to 144: stores the flag's low 8 bits. 0; -1 bad event; -2 bad
+ * action, or a number that is neither a parameter (1 to 26) nor a flag. */
 VL_API int SetEventActionSourceParam(int event, int action, int number, int value);
-/* The record forms: Get reads the source's effective record after this
- * event, Set writes the action's own copy (NULL restores the defaults).
- * 0; -1 bad event; -2 bad action or other param; -3 bad size or buffer. */
+/* GetSourceRecord for the effective record of the action's source after
+ * this event. 0; -1 bad event; -2 bad action, param not 20, 22 or 26, or
+ * an action whose source is not in the table; -3 out NULL or size below
+ * the record's size. */
 VL_API int GetEventActionSourceRecord(int event, int action, int param, void* out, int size);
+/* SetSourceRecord for the action's own parameter copy (NULL restores the
+ * defaults). 0; -1 bad event; -2 bad action or param not 20, 22 or 26; -3
+ * a record given with size below 2. */
 VL_API int SetEventActionSourceRecord(int event, int action, int param, const void* in, int size);
 
 /* Counts every change of positions, sources and events (not of the
  * project settings). A script built at revision r is current while this
- * still answers r. */
+ * still answers r. Never fails. */
 VL_API uint32_t GetModelRevision(void);
 
 /* ---- Project settings -------------------------------------------------- */
 
 /* Settings 1 to 11: 1 caption colour (32-bit), 2 caption font, 3 caption
  * size, 4 caption margin, 5 leaderboard font, 6 arrow flash time, 7 fade,
- * 8 zoom, 9 spin, 10 flash lengths, 11 lap timer hold (tenths of a second).
- * -1 for an unknown number. PrefsSet stores setting 1 whole, the others
- * their low 8 bits. */
+ * 8 zoom, 9 spin, 10 flash lengths, 11 lap timer hold (6 to 11 in tenths
+ * of a second). They are read when a render starts, so changing one leaves
+ * GetModelRevision unchanged. */
+
+/* The setting's value: setting 1 as the 32-bit colour, the others 0 to
+ * 255; -1 for a number outside 1 to 11 (a colour with every bit set reads
+ * as -1 too). */
 VL_API int PrefsGet(int number);
+/* Stores setting 1 whole, the others their low 8 bits. 0; -1 for a number
+ * outside 1 to 11. */
 VL_API int PrefsSet(int number, int value);
 
 /* ---- File dialogs ------------------------------------------------------ */
@@ -354,8 +544,9 @@ VL_API int PrefsSet(int number, int value);
 /* The front end shows the dialog. purpose is FileDialog's type (0 to 12);
  * saveDialog is 1 for a save dialog (confirm overwriting) and 0 for an
  * open dialog (the file must exist). filter is "Name|*.EXT|All files|*.*|"
- * (see FileDialogQtFilter). Write the chosen path, NUL-terminated, into
- * chosen (chosenSize bytes) and return 1; return 0 on cancel. */
+ * (see FileDialogQtFilter). chosen holds the initial path on entry. Write
+ * the chosen path, NUL-terminated, into chosen (chosenSize bytes) and
+ * return 1; return 0 on cancel. */
 typedef int (*VlFileDialogHandler)(void* ctx, int purpose, int saveDialog, const char* title,
                                    const char* filter, const char* defaultExt,
                                    const char* initialPath, char* chosen, int chosenSize);
@@ -363,38 +554,64 @@ typedef int (*VlFileDialogHandler)(void* ctx, int purpose, int saveDialog, const
 /* Registers the handler; NULL removes it. */
 VL_API void SetFileDialogHandler(VlFileDialogHandler fn, void* ctx);
 
-/* The chosen path (a per-thread buffer of 2,048 bytes valid until the next
- * call), or NULL on cancel, for an unknown type or with no handler. */
+/* Asks the handler for a path; the engine picks title, filter and default
+ * extension for type: 0 open project, 1 save project, 2 import positions,
+ * 3 AVI, 4 Windows Media video, 5 frame bitmap, 6 QuickTime movie, 7 and 8
+ * export and import leaderboard, 9 and 10 datalogger overlay options, 11
+ * and 12 datalogger format profile. initialName (NULL as empty, cut to
+ * 2,047 bytes) is where the dialog starts. The chosen path lives in a
+ * per-thread buffer of 2,048 bytes that the next FileDialog call on the
+ * thread overwrites. NULL when the user cancels or chooses an empty path,
+ * for a type outside 0 to 12, or with no handler registered. */
 VL_API const char* FileDialog(const char* initialName, int type);
 
 /* "Project Files|*.VLP|All files|*.*|" as "Project Files (*.VLP *.vlp);;
- * All files (*)": every pattern in both cases, "*.*" as "*". The text
- * lives in a per-thread buffer that the next call overwrites. */
+ * All files (*)": every pattern in both cases, "*.*" as "*"; an item
+ * without patterns is dropped, and NULL gives "". Never NULL. The text
+ * lives in a per-thread buffer that the next call on the thread
+ * overwrites. */
 VL_API const char* FileDialogQtFilter(const char* filter);
 
 /* ---- Media file information ----------------------------------------- */
 
 /* The kind of a media file guessed from its name and first 32 bytes:
  * 1 bitmap, 3 AVI, 4 Windows Media, 6 datalogger, 7 QuickTime movie,
- * 9 picture, 10 leaderboard, 253 datalogger options, 254 datalogger
- * configuration, 255 project, 0 unknown; -1 a name starting with '*' other
- * than "*LB*", -2 the file cannot be opened (or is not a regular file),
- * -3 it is shorter than 32 bytes. */
+ * 9 picture, 10 leaderboard ("*LB*" in any case, no file opened), 253
+ * datalogger options, 254 datalogger configuration, 255 project, 0
+ * unknown; -1 a name starting with '*' other than "*LB*", -2 path NULL or
+ * the file cannot be opened (or is not a regular file), -3 it is shorter
+ * than 32 bytes. */
 VL_API int GuessMediaFileType(const char* path);
 
-/* The handler kind (1 to 13) that opens the file; -1 empty path, -2 the
- * file cannot be opened. */
+/* The GetMediaFile exports open the file through the engine's open-file
+ * table, which keeps it open for the next render, or, when the table
+ * cannot serve (the engine is not started, a render is running, or the
+ * table is full), open and close it themselves. A file "cannot be opened"
+ * when it is missing or unreadable or no handler reads its kind. */
+
+/* The handler kind that opens the file: 1 bitmap, 3 AVI, 4 Windows Media
+ * video, 5 Windows Media audio only, 6 datalogger, 7 QuickTime video, 8
+ * QuickTime audio only, 9 QuickTime still, 10 leaderboard, 11 DirectShow
+ * video, 12 DirectShow audio only, 13 DirectShow still. -1 path NULL or
+ * empty, -2 the file cannot be opened. */
 VL_API int GetMediaFileType(const char* path);
 
-/* 0 with the frame size in *width and *height; -1 empty path, -2 the file
- * cannot be opened. */
+/* 0 with the frame size in *width and *height (either may be NULL); -1
+ * path NULL or empty, -2 the file cannot be opened (the outputs are left
+ * as they were). */
 VL_API int GetMediaFileXY(const char* path, int* width, int* height);
 
-/* The length in hundredths of a second, rounded to nearest (0 for stills);
- * -1 empty path, -2 the file cannot be opened. */
+/* The length in hundredths of a second, rounded halves to even (0 for
+ * stills and leaderboards); -1 path NULL or empty, -2 the file cannot be
+ * opened. */
 VL_API int GetMediaFileLength(const char* path);
 
 /* ---- Preview, playback and rendering ---------------------------------- */
+/* One render runs at a time, on the engine's render thread: a preview
+ * into the preview area or a file render. The start calls return once it
+ * has started; IsPreviewPlaying and GetPreviewTime follow it, and
+ * GetLastRenderResult tells how it ended. "Not initialised" below means
+ * InitVL has not succeeded, or EndVL has run since. */
 
 /* Where finished preview frames go, in place of a window: present() gets
  * 32-bit BGRA pixels, rows bottom-up, valid during the call only; it must
@@ -409,63 +626,105 @@ typedef struct VlFrameSink {
 /* Called with 1 when a preview starts and with 0 when it ends, always in
  * pairs, so the front end can keep the screen awake meanwhile. */
 typedef void (*VlPowerInhibitHandler)(void* ctx, int inhibit);
+/* Registers the handler; NULL removes it. */
 VL_API void SetPowerInhibitHandler(VlPowerInhibitHandler fn, void* ctx);
 
-/* The preview area: frames of width x height go to sink (may be null). A
- * render that runs is stopped first. 0; -1 the area could not be made; -99
- * not initialised. */
+/* The preview area: frames of width x height go to sink (may be null; the
+ * record is copied). A render that runs is stopped first; the new area is
+ * cleared to black and shown once. 0; -1 the area could not be made
+ * (width or height outside 1 to 16,384, or no memory), and no preview area
+ * is left; -99 not initialised. */
 VL_API int SetPreviewArea(const VlFrameSink* sink, int width, int height);
-/* Shows the preview picture again: 0; -1 the sink refused it; -2 no
- * preview area; -99 not initialised. */
+/* Shows the preview picture again: 0 (also without a sink: nothing to
+ * show); -1 the sink's present() refused it; -2 no preview area; -99 not
+ * initialised. */
 VL_API int RedrawPreview(void);
-/* Plays from start to end (time strings; an empty end shows one frame and
- * returns after it). 0 started; -1 a render is running; -2 the script
- * could not be built; -4 unusable settings (size, frame rate, sample
- * rate); -99 not initialised. */
+/* Plays from startTime to endTime (typed times: unreadable text reads as
+ * 0) into the preview area, rendered at width x height with quality (the
+ * rescale quality, 0 to 4) and fps; audioFormat 0 no sound, 1 8-bit mono,
+ * 2 8-bit stereo, 3 16-bit mono, another 16-bit stereo, at sampleRate;
+ * conserveCpu paces frames by a timer. An empty or NULL end shows the one
+ * frame at startTime and returns after it. A render still running is
+ * waited for, at most 5 s. 0 started (or the frame shown); -1 a render is
+ * still running; -4 unusable settings: width or height outside 1 to
+ * 8,192, fps not above 0 or above 1,000, a negative sampleRate, or sound
+ * without a sampleRate; -2 the render script could not be written (no
+ * positions, or the script file could not be created or written); -99 not
+ * initialised. */
 VL_API int PlayPreview(const char* startTime, const char* endTime, int width, int height,
                        int quality, float fps, int audioFormat, int sampleRate, int conserveCpu);
 /* Renders the project to a file (format 0 AVI, 1 Windows Media, 2
- * QuickTime). 0 started; -1 a render is running; -2 the script could not
- * be built; -3 no path or one of 1,024 characters or more; -4 unusable
- * settings, among them a size or frame rate the output's encoder cannot
- * take (asked before anything is made); -5 the path is one of the
- * project's source files; -100 not initialised. The render covers the
- * project up to, not including, its end: the frame at an EndVideo or at
- * the end of the last clip is not rendered, and the sound ends where the
- * pictures do. */
+ * QuickTime; videoKbps and audioKbps the target bit rates of the writers
+ * that take them, 0 or less for none; overscan a safe-zone margin in
+ * percent; the other settings as PlayPreview). A render still running is
+ * waited for, at most 5 s.
+ * 0 started; -100 not initialised (not -99 as in the preview exports); -1
+ * a render is still running; -2 the render script could not be written
+ * (as PlayPreview); -3 path NULL, empty or of 1,024 bytes or more; -4
+ * unusable settings (as PlayPreview), among them, for AVI, a size or frame
+ * rate the encoder cannot take (asked before anything is made); -5 the
+ * path is one of the project's source files. Another format, or one whose
+ * backend is not loaded, is refused when the render starts: it ends with
+ * result 6. The render covers the project up to, not including, its end:
+ * the frame at an EndVideo or at the end of the last clip is not rendered,
+ * and the sound ends where the pictures do. */
 VL_API int CreateVideo(const char* path, int format, int videoKbps, int audioKbps, int width,
                        int height, int quality, float fps, int audioFormat, int sampleRate,
                        float overscan);
 /* CreateVideo over part of the project: output time from startTime up to,
- * not including, endTime (time strings; an empty start is 0, an empty end
- * the project's end). Results as CreateVideo, and -6 for an end that is not
- * after the start. */
+ * not including, endTime (typed times; NULL or empty start is 0, NULL or
+ * empty end the project's end). Results as CreateVideo, and -6 for an end
+ * that is not after the start. */
 VL_API int CreateVideoRange(const char* path, const char* startTime, const char* endTime,
                             int format, int videoKbps, int audioKbps, int width, int height,
                             int quality, float fps, int audioFormat, int sampleRate,
                             float overscan);
+/* Asks a running preview or file render to stop (its result is then 0),
+ * waits at most 5 s for the render thread to be idle and ends the power
+ * inhibit. Always 0, also when the wait timed out (IsPreviewPlaying then
+ * still answers 1). Before the first InitVL there is no render thread, and
+ * it waits the whole 5 s. */
 VL_API int StopPlayback(void);
+/* 1 while a render runs, a preview or a file render, from its start call
+ * on; else 0. */
 VL_API int IsPreviewPlaying(void);
-/* The render time in hundredths of a second. */
+/* The render time in hundredths of a second, rounded halves to even: the
+ * output time of the running render, or where the last one ended. */
 VL_API int GetPreviewTime(void);
+/* The preview's volume in percent: applied at once to the sound of a
+ * running preview (clamped to 0 to 100) and kept for later ones; at 0 a
+ * preview mixes no sound at all. Always 0. */
 VL_API int SetPreviewVolume(int volume);
-/* The result of the last finished render (0 normal; 2, 3, 4, 6, 7, 8, 11,
- * 99 its failures; 11 also when the output file could not be finished,
- * its index or trailer not written) in *result and how many renders have finished in
- * *sequence (either may be null). Returns 0. */
+/* The result of the last finished render in *result and how many renders
+ * have finished since the library was loaded in *sequence (either may be
+ * null). Results: 0 it ended normally, was stopped or reached an
+ * EndVideo; 2 the render buffers could not be set up; 3 the media layer
+ * could not start; 4 the render script could not be opened or set up; 6
+ * the output file could not be created (an unknown format or a missing
+ * backend among the causes); 7 a script segment failed; 8 an audio chunk
+ * could not be written; 11 a frame could not be written, or the output
+ * file could not be finished (its index or trailer not written); 99 the
+ * output writer cancelled the file's creation. Returns 0. */
 VL_API int GetLastRenderResult(int* result, int* sequence);
-/* Frames shown and dropped by the last render: for a preview, frames
- * shown and frames skipped to keep up; for a file, frames written and 0.
- * Returns 0. */
+/* Frames of the running or last render: for a preview, frames shown and
+ * frames skipped to keep up; for a file, frames rendered and 0. Either
+ * pointer may be null. Returns 0. */
 VL_API int GetPreviewFrameCounts(int* shown, int* dropped);
-/* The project's length in hundredths of a second: the first EndVideo
- * event, else the latest event or source end, at least 1 s; 0 without
- * sources. */
+/* The project's length in hundredths of a second: the time of the first
+ * event (in time order) holding an EndVideo, else the latest event or
+ * source end on the timeline (a still lasts 1 s, a leaderboard 3 s, other
+ * media from the start time to the earlier of the end time and the file's
+ * end; sources without a file or whose file cannot be opened are left
+ * out), at least 100 (1 s); 0 without sources. */
 VL_API int GetRunLength(void);
 /* The topmost source under pixel x, y of a preview of the given size at
- * time: mode 0 its index, mode 1 its position index, another mode 0;
- * -100 nothing there; -2 x or -3 y outside the preview; without sources 3
- * for mode 1, else -1. */
+ * time (seconds), with the settings in effect then: mode 0 answers its
+ * index, mode 1 its position index, another mode 0. Hidden sources
+ * (transparency 100), those on positions of render order 0 and those not
+ * playing at that time are never hit. -100 no source there; -2 x outside
+ * 0 to previewWidth - 1; -3 y outside 0 to previewHeight - 1. Without
+ * sources, before x and y are checked: 3 (the "_Full" position) for mode
+ * 1, else -1. */
 VL_API int PreviewClick(int previewWidth, int previewHeight, int x, int y, float time, int mode);
 
 /* ---- AVI output compression ------------------------------------------ */
@@ -489,15 +748,19 @@ VL_STATIC_ASSERT(offsetof(VlAviCompression, quality) == 20, "VlAviCompression la
 
 /* Sets the options (NULL restores the default: encoder "mpeg4", fourcc
  * "XVID", quality 8000, a key frame a second, 786432 bytes per second).
- * 0, or -1 for an encoder not in the list, a fourcc that is not four
- * printable characters, or a value out of range (the options stay). */
+ * The encoder name is read up to its 16th byte, which counts as NUL.
+ * 0; -1 the options are refused and those in use stay: an encoder not in
+ * GetAviEncoderList (so also NULL when this build lacks "mpeg4"), a fourcc
+ * that is neither all zero nor four printable ASCII characters, a quality
+ * outside -1 to 10000, or a keyFrameEvery below -1. */
 VL_API int SetAviCompression(const VlAviCompression* options);
 
 /* 0 with the options in use copied to *out; -1 for NULL. */
 VL_API int GetAviCompression(VlAviCompression* out);
 
-/* The encoders offered, one a line: "name\tfourcc\tdescription\n" (fourcc
- * empty for uncompressed frames). Static storage. */
+/* The encoders this build can use, one a line: "name\tfourcc\tdescription\n"
+ * (fourcc empty for uncompressed frames). Static storage, made on the first
+ * call and never changed. */
 VL_API const char* GetAviEncoderList(void);
 
 #ifdef __cplusplus
