@@ -1,86 +1,138 @@
 #include "cli/usage.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/option_table.h"
+#include "cli/text_format.h"
+
 namespace vlcli {
+namespace {
+
+constexpr const char* kUsageLines =
+    "usage: velmora-render --source FILE[@POSITION] [SOURCE OPTIONS]... [--event TIME:ACTION[:SOURCE]]...\n"
+    "                     -o OUT [OUTPUT OPTIONS]\n"
+    "       velmora-render --list-positions | --list-encoders | --help\n";
+
+constexpr const char* kIntroduction =
+    "velmora-render: compose a video from sources and timeline events, and render it\n"
+    "without a window.\n";
+
+constexpr const char* kClosing =
+    "TIME is seconds, m:ss or hh:mm:ss.ss, below 99 hours. Ctrl-C, SIGTERM or\n"
+    "SIGHUP stops a render and keeps the file that was at OUT.\n"
+    "Exit status: 0 done, 1 the render failed, 2 bad arguments.\n"
+    "\n"
+    "Examples:\n"
+    "  velmora-render --source lap.mp4 -o lap.avi\n"
+    "  velmora-render --source onboard.mp4 --name Onboard \\\n"
+    "      --source rear.mp4@\"Rear View Mirror\" --name Rear --title bottom \\\n"
+    "      --event 0:FadeIn:Rear --event 1:30:EndVideo \\\n"
+    "      -o race.avi --size 1280x720 --fps 30 --quality 3\n"
+    "  velmora-render --start 10 --end 40 --source lap.mp4 --source logo.bmp@\"Small - Top Right\" \\\n"
+    "      --event 00:00:02.00:FadeIn:logo --json --quiet -o part.avi --audio none\n"
+    "\n"
+    "Project files (.vlp) are not supported yet.\n";
+
+// An entry's label ("-o, --output OUT") fills the option column; its text
+// starts two spaces after it. A longer label takes a line of its own, with
+// the text indented below it.
+constexpr size_t kLabelWidth = 24;
+constexpr size_t kTextColumn = 2 + kLabelWidth + 2;
+constexpr size_t kTextBelowLabelIndent = 6;
+
+constexpr HelpSection kSectionOrder[] = {HelpSection::kSources, HelpSection::kPerSource,
+                                         HelpSection::kEvents, HelpSection::kOutput,
+                                         HelpSection::kReporting};
+
+std::string Heading(HelpSection section) {
+  switch (section) {
+    case HelpSection::kSources:
+      return "Sources (repeatable, at most " + std::to_string(kMaxSources) + "):\n";
+    case HelpSection::kPerSource: return "  Options that follow a --source apply to it:\n";
+    case HelpSection::kEvents: return "\nEvents (repeatable):\n";
+    case HelpSection::kOutput: return "\nOutput:\n";
+    case HelpSection::kReporting: return "\nReporting:\n";
+    case HelpSection::kUsageOnly: break;
+  }
+  return {};
+}
+
+// A short spelling is shown beside the name; a long one ("--render-start")
+// is for the help text to mention.
+std::string Label(const OptionRow& row) {
+  std::string label;
+  if (row.alias && std::string_view(row.alias).rfind("--", 0) != 0)
+    label = std::string(row.alias) + ", ";
+  label += row.name;
+  if (row.placeholder) {
+    label += std::string(" ") + row.placeholder;
+  } else if (row.value.kind == ValueKind::kChoice) {
+    std::string names;
+    for (const NamedValue& choice : row.value.names)
+      names += (names.empty() ? "" : "|") + std::string(choice.name);
+    label += " " + names;
+  }
+  return label;
+}
+
+std::string Text(const OptionRow& row) {
+  std::string text = row.help;
+  const std::string_view token = "{range}";
+  if (size_t at = text.find(token); at != std::string::npos)
+    text.replace(at, token.size(), RangePhrase(row.value));
+  return text;
+}
+
+struct HelpEntry {
+  std::string label, text;
+};
+
+std::vector<HelpEntry> Entries(std::span<const OptionRow> table, HelpSection section) {
+  std::vector<HelpEntry> entries;
+  for (const OptionRow& row : table) {
+    if (row.section != section) continue;
+    if (row.help)
+      entries.push_back({Label(row), Text(row)});
+    else if (!entries.empty())
+      entries.back().label += ", " + Label(row);
+  }
+  return entries;
+}
+
+void AppendEntry(const HelpEntry& entry, std::string* out) {
+  const bool textBelow = entry.label.size() > kLabelWidth;
+  const std::string indent(textBelow ? kTextBelowLabelIndent : kTextColumn, ' ');
+  *out += "  " + (textBelow ? entry.label + "\n" + indent : PadRight(entry.label, kLabelWidth + 2));
+  for (char c : entry.text) {
+    *out += c;
+    if (c == '\n') *out += indent;
+  }
+  *out += '\n';
+}
+
+std::string BuildHelp() {
+  std::string help = std::string(kIntroduction) + "\n" + kUsageLines + "\n";
+  for (HelpSection section : kSectionOrder) {
+    help += Heading(section);
+    for (std::span<const OptionRow> table : {RenderOptions(), SourceOptions()})
+      for (const HelpEntry& entry : Entries(table, section)) AppendEntry(entry, &help);
+  }
+  return help + "\n" + kClosing;
+}
+
+}  // namespace
 
 const char* UsageText() {
-  return "usage: velmora-render --source FILE[@POSITION] [SOURCE OPTIONS]... [--event TIME:ACTION[:SOURCE]]...\n"
-         "                     -o OUT [OUTPUT OPTIONS]\n"
-         "       velmora-render --list-positions | --list-encoders | --help\n"
-         "Try 'velmora-render --help' for every option and examples.\n";
+  static const std::string text =
+      std::string(kUsageLines) + "Try 'velmora-render --help' for every option and examples.\n";
+  return text.c_str();
 }
 
 const char* HelpText() {
-  return "velmora-render: compose a video from sources and timeline events, and render it\n"
-         "without a window.\n"
-         "\n"
-         "usage: velmora-render --source FILE[@POSITION] [SOURCE OPTIONS]... [--event TIME:ACTION[:SOURCE]]...\n"
-         "                     -o OUT [OUTPUT OPTIONS]\n"
-         "       velmora-render --list-positions | --list-encoders | --help\n"
-         "\n"
-         "Sources (repeatable, at most 100):\n"
-         "  --source FILE[@POSITION]  a media file shown on the named display position (see\n"
-         "                            --list-positions); without one the first source fills\n"
-         "                            the frame and the next ones go to the small positions.\n"
-         "                            A file name holding '@' ends with a bare '@'.\n"
-         "  --allow-missing           render without a source file that cannot be opened\n"
-         "                            (with a warning naming it) instead of failing\n"
-         "  Options that follow a --source apply to it:\n"
-         "  --name NAME               its name (default: the file name without extension)\n"
-         "  --start TIME, --end TIME  the part of the file that is used\n"
-         "  --offset TIME             where it begins on the output timeline\n"
-         "  --volume PERCENT          0 to 255 (default 100)\n"
-         "  --transparency PERCENT    0 to 100 (default 0)\n"
-         "  --title top|bottom|none   show its name as a caption\n"
-         "\n"
-         "Events (repeatable):\n"
-         "  --event TIME:ACTION[:SOURCE]\n"
-         "      ACTION is one of EndVideo, FadeIn, FadeOut, AudioFadeIn, AudioFadeOut,\n"
-         "      Flash (or FlashOn), FlashOff, SpinLeft, SpinRight, ExpandFull, ZoomOut,\n"
-         "      ZoomIn, LightsOn, LightsOff, ColorIn, ColorOut, DisableOtherSources,\n"
-         "      JumpToNextEvent. SOURCE is a source's name; EndVideo and JumpToNextEvent\n"
-         "      need none.\n"
-         "\n"
-         "Output:\n"
-         "  -o, --output OUT          the video file; .avi, .wmv, .mov or .mp4. A file\n"
-         "                            there is replaced when the render succeeds (a link's\n"
-         "                            target); anything but a regular file is refused\n"
-         "  --format avi|wm|qt        the format, whatever the extension\n"
-         "  --size WxH                picture size, even numbers from 16 to 8192 a side\n"
-         "                            (the encoders take even sizes only; default: the\n"
-         "                            first source's size, made even; else 640x480)\n"
-         "  --fps N                   frames per second, 1 to 120 (default 29.97)\n"
-         "  --quality 0-4             rescale quality, 0 draft to 4 best (default 2)\n"
-         "  --codec NAME              AVI encoder (see --list-encoders)\n"
-         "  --video-kbps N            32 to 32767 (default: for AVI its encoder's setting,\n"
-         "                            6291; otherwise 1000)\n"
-         "  --audio-kbps N            4 to 999 (default 128)\n"
-         "  --audio mono|stereo|none  16-bit sound (default stereo)\n"
-         "  --rate HZ                 8000, 11025, 22050, 44100 or 48000 (default 48000)\n"
-         "  --overscan PERCENT        border for television overscan, 0 to below 50\n"
-         "  --start TIME, --end TIME  before the first --source: the part of the project\n"
-         "                            rendered (also --render-start, --render-end anywhere)\n"
-         "\n"
-         "Reporting:\n"
-         "  --quiet                   no progress, only warnings and errors\n"
-         "  --json                    a JSON report on stdout at the end: output, format,\n"
-         "                            status, result, frames, duration, seconds, fps, message\n"
-         "  --list-positions          the display positions and their rectangles\n"
-         "  --list-encoders           the AVI encoders\n"
-         "\n"
-         "TIME is seconds, m:ss or hh:mm:ss.ss, below 99 hours. Ctrl-C, SIGTERM or\n"
-         "SIGHUP stops a render and keeps the file that was at OUT.\n"
-         "Exit status: 0 done, 1 the render failed, 2 bad arguments.\n"
-         "\n"
-         "Examples:\n"
-         "  velmora-render --source lap.mp4 -o lap.avi\n"
-         "  velmora-render --source onboard.mp4 --name Onboard \\\n"
-         "      --source rear.mp4@\"Rear View Mirror\" --name Rear --title bottom \\\n"
-         "      --event 0:FadeIn:Rear --event 1:30:EndVideo \\\n"
-         "      -o race.avi --size 1280x720 --fps 30 --quality 3\n"
-         "  velmora-render --start 10 --end 40 --source lap.mp4 --source logo.bmp@\"Small - Top Right\" \\\n"
-         "      --event 00:00:02.00:FadeIn:logo --json --quiet -o part.avi --audio none\n"
-         "\n"
-         "Project files (.vlp) are not supported yet.\n";
+  static const std::string text = BuildHelp();
+  return text.c_str();
 }
 
 }  // namespace vlcli

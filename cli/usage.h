@@ -1,4 +1,5 @@
-// The program's usage lines and its --help text.
+// The program's usage lines and its --help text; the help lists every
+// option of the option tables, in their order, with their help texts.
 #pragma once
 
 namespace vlcli {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/option_table.h"
+#include "cli/text_format.h"
 #include "engine/api/velmora.h"
 
 namespace {
@@ -308,6 +311,133 @@ TEST(CliArguments, AHundredSourcesAndNoMore) {
   ParseResult r = ParseArguments(args);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "at most 100 sources can be given");
+}
+
+// The arguments that give one option a value, after a --source when the
+// option belongs to it.
+std::vector<std::string> WithOption(const std::string& option, bool perSource,
+                                    const std::string& value, const std::string& output = "o.avi") {
+  if (perSource) return {"--source", "a.mp4", option, value, "-o", output};
+  return {"--source", "a.mp4", "-o", output, option, value};
+}
+
+// Every option with a range or a list of numbers, at its edges: the lowest
+// and highest values are taken and stored, one step beyond either is
+// refused with the range in the message.
+TEST(CliArguments, EveryRangeHoldsAtItsEdges) {
+  using vlcli::Invocation;
+  const struct {
+    const char* option;
+    bool perSource;
+    const char* lowest;
+    const char* highest;
+    const char* belowLowest;
+    const char* aboveHighest;
+    double lowestValue, highestValue;
+    double (*stored)(const Invocation&);
+    const char* refusal;
+  } cases[] = {
+      {"--volume", true, "0", "255", "-1", "256", 0, 255,
+       [](const Invocation& i) { return double(i.sources[0].volume.value_or(-1)); },
+       "--volume: expected a whole number from 0 to 255, got '"},
+      {"--transparency", true, "0", "100", "-1", "101", 0, 100,
+       [](const Invocation& i) { return double(i.sources[0].transparency.value_or(-1)); },
+       "--transparency: expected a whole number from 0 to 100, got '"},
+      {"--quality", false, "0", "4", "-1", "5", 0, 4,
+       [](const Invocation& i) { return double(i.render.quality); },
+       "--quality: expected a whole number from 0 to 4, got '"},
+      {"--video-kbps", false, "32", "32767", "31", "32768", 32, 32767,
+       [](const Invocation& i) { return double(i.render.videoKbps); },
+       "--video-kbps: expected a whole number from 32 to 32767, got '"},
+      {"--audio-kbps", false, "4", "999", "3", "1000", 4, 999,
+       [](const Invocation& i) { return double(i.render.audioKbps); },
+       "--audio-kbps: expected a whole number from 4 to 999, got '"},
+      {"--fps", false, "1", "120", "0.99", "120.01", 1, 120,
+       [](const Invocation& i) { return double(i.render.fps); },
+       "--fps: expected frames per second from 1 to 120, got '"},
+      // The upper edge is open: 50 itself is refused.
+      {"--overscan", false, "0", "49.99", "-0.01", "50", 0, 49.99,
+       [](const Invocation& i) { return double(i.render.overscan); },
+       "--overscan: expected a percentage from 0 to below 50, got '"},
+      // Both sides are checked: the refusals are too narrow, then too tall.
+      {"--size", false, "16x16", "8192x8192", "14x16", "16x8194", 16, 8192,
+       [](const Invocation& i) {
+         return double(i.render.width == i.render.height ? i.render.width : -1);
+       },
+       "--size: width and height must be from 16 to 8192, got '"},
+      {"--rate", false, "8000", "48000", "7999", "48001", 8000, 48000,
+       [](const Invocation& i) { return double(i.render.sampleRate); },
+       "--rate: expected 8000, 11025, 22050, 44100 or 48000, got '"},
+  };
+  for (const auto& c : cases) {
+    for (auto [text, value] : {std::pair{c.lowest, c.lowestValue}, {c.highest, c.highestValue}}) {
+      ParseResult r = ParseArguments(WithOption(c.option, c.perSource, text));
+      ASSERT_TRUE(r.ok) << c.option << " " << text << ": " << r.error;
+      EXPECT_FLOAT_EQ(float(c.stored(r.invocation)), float(value)) << c.option << " " << text;
+    }
+    for (const char* text : {c.belowLowest, c.aboveHighest}) {
+      ParseResult r = ParseArguments(WithOption(c.option, c.perSource, text));
+      EXPECT_FALSE(r.ok) << c.option << " " << text;
+      EXPECT_EQ(r.error, c.refusal + std::string(text) + "'");
+    }
+  }
+
+  // A ranged option added to the tables needs its edges here.
+  for (auto table : {vlcli::RenderOptions(), vlcli::SourceOptions()})
+    for (const vlcli::OptionRow& row : table) {
+      using vlcli::ValueKind;
+      const ValueKind kind = row.value.kind;
+      if (kind != ValueKind::kInt && kind != ValueKind::kIntOneOf && kind != ValueKind::kReal &&
+          kind != ValueKind::kSize)
+        continue;
+      bool covered = false;
+      for (const auto& c : cases) covered = covered || row.name == std::string(c.option);
+      EXPECT_TRUE(covered) << row.name << " has a range but no edge case";
+    }
+}
+
+// Each name of each choice, in any case, and the value it stands for.
+TEST(CliArguments, EveryChoiceNameIsTaken) {
+  using vlcli::Invocation;
+  const auto format = [](const Invocation& i) { return i.render.format; };
+  const auto audio = [](const Invocation& i) { return i.render.audioCode; };
+  const auto title = [](const Invocation& i) { return i.sources[0].title.value_or(-1); };
+  const struct {
+    const char* option;
+    bool perSource;
+    const char* text;
+    int (*stored)(const Invocation&);
+    int value;
+  } cases[] = {
+      {"--format", false, "avi", format, vlcli::kFormatAvi},
+      {"--format", false, "WM", format, vlcli::kFormatWindowsMedia},
+      {"--format", false, "Qt", format, vlcli::kFormatQuickTime},
+      {"--audio", false, "mono", audio, vlcli::kAudioMono16},
+      {"--audio", false, "Stereo", audio, vlcli::kAudioStereo16},
+      {"--audio", false, "NONE", audio, vlcli::kAudioNone},
+      {"--title", true, "top", title, vlcli::kTitleTop},
+      {"--title", true, "BOTTOM", title, vlcli::kTitleBottom},
+      {"--title", true, "None", title, vlcli::kTitleNone},
+  };
+  for (const auto& c : cases) {
+    // An output name that implies no format, so only --format can give one.
+    const std::string output = std::string(c.option) == "--format" ? "o.bin" : "o.avi";
+    ParseResult r = ParseArguments(WithOption(c.option, c.perSource, c.text, output));
+    ASSERT_TRUE(r.ok) << c.option << " " << c.text << ": " << r.error;
+    EXPECT_EQ(c.stored(r.invocation), c.value) << c.option << " " << c.text;
+  }
+
+  // A choice added to the tables needs its names here.
+  for (auto table : {vlcli::RenderOptions(), vlcli::SourceOptions()})
+    for (const vlcli::OptionRow& row : table)
+      for (const vlcli::NamedValue& name : row.value.names) {
+        bool covered = false;
+        for (const auto& c : cases)
+          covered = covered ||
+                    (row.name == std::string(c.option) &&
+                     vlcli::AsciiEqualsNoCase(c.text, name.name) && c.value == name.value);
+        EXPECT_TRUE(covered) << row.name << " " << name.name << " has no case";
+      }
 }
 
 }  // namespace
