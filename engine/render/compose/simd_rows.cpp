@@ -5,10 +5,23 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/render/compose/simd_rows_kernels.h"
+
 namespace vl {
 namespace {
 
-std::atomic<int> g_forcedLevel{-1};
+// One table per level, indexed by the level. They are constants, so a
+// pointer to one can be handed between threads with relaxed order.
+constexpr RowKernels kKernels[] = {
+    {SimdLevel::Scalar, CopyRow4To4Scalar, CopyRow3To4Scalar, BlendBytesScalar},
+    {SimdLevel::Sse2, CopyRow4To4Sse2, CopyRow3To4Scalar, BlendBytesSse2},
+    {SimdLevel::Avx2, CopyRow4To4Avx2, CopyRow3To4Avx2, BlendBytesAvx2},
+};
+
+// The table in use; null until the first row call or a forced level.
+std::atomic<const RowKernels*> g_active{nullptr};
+
+const RowKernels* DetectedKernels() { return &kKernels[static_cast<int>(DetectSimdLevel())]; }
 
 }  // namespace
 
@@ -20,17 +33,25 @@ SimdLevel DetectSimdLevel() {
   return detected;
 }
 
-SimdLevel ActiveSimdLevel() {
-  const int forced = g_forcedLevel.load(std::memory_order_relaxed);
-  const SimdLevel best = DetectSimdLevel();
-  if (forced < 0 || forced > static_cast<int>(best)) return best;
-  return static_cast<SimdLevel>(forced);
+const RowKernels& RowKernelsFor(SimdLevel level) { return kKernels[static_cast<int>(level)]; }
+
+const RowKernels& ActiveRowKernels() {
+  const RowKernels* active = g_active.load(std::memory_order_relaxed);
+  if (active != nullptr) return *active;
+  // First use: the detected table, unless a level was forced meanwhile.
+  const RowKernels* detected = DetectedKernels();
+  if (g_active.compare_exchange_strong(active, detected, std::memory_order_relaxed))
+    return *detected;
+  return *active;
 }
 
+SimdLevel ActiveSimdLevel() { return ActiveRowKernels().level; }
+
 void ForceSimdLevel(SimdLevel level) {
-  g_forcedLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+  const SimdLevel usable = level < DetectSimdLevel() ? level : DetectSimdLevel();
+  g_active.store(&RowKernelsFor(usable), std::memory_order_relaxed);
 }
-void ClearForcedSimdLevel() { g_forcedLevel.store(-1, std::memory_order_relaxed); }
+void ClearForcedSimdLevel() { g_active.store(DetectedKernels(), std::memory_order_relaxed); }
 
 void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n) {
   for (int i = 0; i < n; ++i, src += 4, dst += 4) {
@@ -67,7 +88,12 @@ void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n) {
   }
 }
 
-int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+void BlendBytesScalar(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+  const int gy = 255 - fy;
+  for (int i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(gy * row[i] + fy * next[i]);
+}
+
+void BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
   const __m128i w0 = _mm_set1_epi16(static_cast<short>(255 - fy));
   const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy));
   const __m128i zero = _mm_setzero_si128();
@@ -83,7 +109,7 @@ int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint1
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), hi);
   }
-  return i;
+  BlendBytesScalar(row + i, next + i, n - i, fy, out + i);
 }
 
 namespace {
@@ -152,14 +178,7 @@ void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, 
                          uint16_t* out, uint8_t* opaque) {
   const int gy = 255 - fy;
   if (bpp == 4) {
-    const int n = count * 4;
-    int i = 0;
-    switch (ActiveSimdLevel()) {
-      case SimdLevel::Avx2: i = BlendBytesAvx2(row, next, n, fy, out); break;
-      case SimdLevel::Sse2: i = BlendBytesSse2(row, next, n, fy, out); break;
-      default: break;
-    }
-    for (; i < n; ++i) out[i] = static_cast<uint16_t>(gy * row[i] + fy * next[i]);
+    ActiveRowKernels().blendBytes(row, next, count * 4, fy, out);
     if (opaque != nullptr)
       for (int c = 0; c < count; ++c)
         opaque[c] = (row[c * 4 + 3] >= 128) & (next[c * 4 + 3] >= 128);
@@ -176,18 +195,11 @@ void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, 
 }
 
 void CopyRow4To4(const uint8_t* src, uint8_t* dst, int n) {
-  switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx2: CopyRow4To4Avx2(src, dst, n); break;
-    case SimdLevel::Sse2: CopyRow4To4Sse2(src, dst, n); break;
-    default: CopyRow4To4Scalar(src, dst, n); break;
-  }
+  ActiveRowKernels().copyRow4To4(src, dst, n);
 }
 
 void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n) {
-  if (ActiveSimdLevel() == SimdLevel::Avx2)
-    CopyRow3To4Avx2(src, dst, n);
-  else
-    CopyRow3To4Scalar(src, dst, n);
+  ActiveRowKernels().copyRow3To4(src, dst, n);
 }
 
 }  // namespace vl

@@ -1,6 +1,11 @@
-// Row kernels of the fast compositor (plain copy, vertical bilinear blend),
-// in SSE2 (the x86-64 baseline) and AVX2 (chosen at run time when the
-// processor has it).
+// Row kernels of the fast compositor (plain copy, vertical and horizontal
+// bilinear blend) in scalar, SSE2 (the x86-64 baseline) and AVX2 form.
+//
+// The kernels of one level make up a RowKernels table. The table in use is
+// picked once, from the processor on first use or from the level a test
+// forces, and every row call goes through it: nothing looks at the level
+// per row. Every level's kernels give the scalar kernel's bytes exactly and
+// touch nothing outside the row they are given.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +13,7 @@
 namespace vl {
 
 enum class SimdLevel { Scalar = 0, Sse2 = 1, Avx2 = 2 };
+inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2};
 
 // The best level this processor runs.
 SimdLevel DetectSimdLevel();
@@ -17,10 +23,25 @@ SimdLevel ActiveSimdLevel();
 void ForceSimdLevel(SimdLevel level);
 void ClearForcedSimdLevel();
 
-// Copies n 4-byte source pixels to n 4-byte destination pixels, skipping
-// pixels with alpha 0 and writing alpha 255.
+// The row kernels of one SIMD level.
+struct RowKernels {
+  SimdLevel level;
+  // Copies n 4-byte source pixels to n 4-byte destination pixels, skipping
+  // pixels with alpha 0 and writing alpha 255.
+  void (*copyRow4To4)(const uint8_t* src, uint8_t* dst, int n);
+  // Copies n 3-byte source pixels to n 4-byte destination pixels (alpha 255).
+  void (*copyRow3To4)(const uint8_t* src, uint8_t* dst, int n);
+  // out[i] = (255 - fy) x row[i] + fy x next[i] for the n bytes of two rows.
+  void (*blendBytes)(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+};
+
+// The kernels of a level. Only levels up to DetectSimdLevel() may be called.
+const RowKernels& RowKernelsFor(SimdLevel level);
+// The kernels of ActiveSimdLevel().
+const RowKernels& ActiveRowKernels();
+
+// The active level's kernels, under the names the drawer calls.
 void CopyRow4To4(const uint8_t* src, uint8_t* dst, int n);
-// Copies n 3-byte source pixels to n 4-byte destination pixels (alpha 255).
 void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n);
 
 // Blends two source rows of count pixels (bpp 3 or 4) with weights 255 - fy
@@ -36,7 +57,8 @@ void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, 
 // fraction[i]; the sum is divided by 65,025 (4-byte sources) or shifted
 // right by 16 (3-byte), then stored (u >= 99) or blended with opacity u.
 // With opaque set, only pixels whose two columns are opaque are written;
-// the caller draws the others.
+// the caller draws the others. It has one form, in SSE2, which every level
+// but Scalar uses (at Scalar the drawer does this arithmetic itself).
 struct HorizontalRow {
   const uint16_t* vertical;
   const int32_t* column;
@@ -50,15 +72,5 @@ struct HorizontalRow {
   uint8_t* dst;
 };
 void BlendRowHorizontallySse2(const HorizontalRow& row);
-
-// The kernels of each level, for the dispatch above.
-void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n);
-void CopyRow4To4Sse2(const uint8_t* src, uint8_t* dst, int n);
-void CopyRow4To4Avx2(const uint8_t* src, uint8_t* dst, int n);
-void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n);
-void CopyRow3To4Avx2(const uint8_t* src, uint8_t* dst, int n);
-// Blends bytes [from, n) of two 4-byte rows; returns how far it got.
-int BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
-int BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 
 }  // namespace vl

@@ -2,7 +2,7 @@
 // after the processor has been checked for AVX2.
 #include <immintrin.h>
 
-#include "engine/render/compose/simd_rows.h"
+#include "engine/render/compose/simd_rows_kernels.h"
 
 namespace vl {
 
@@ -38,7 +38,7 @@ void CopyRow3To4Avx2(const uint8_t* src, uint8_t* dst, int n) {
   CopyRow3To4Scalar(src + i * 3, dst + i * 4, n - i);
 }
 
-int BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+void BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
   const __m256i w0 = _mm256_set1_epi16(static_cast<short>(255 - fy));
   const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy));
   int i = 0;
@@ -48,7 +48,7 @@ int BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint1
     const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, w0), _mm256_mullo_epi16(b, w1));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), sum);
   }
-  return i;
+  BlendBytesScalar(row + i, next + i, n - i, fy, out + i);
 }
 
 }  // namespace vl
