@@ -16,16 +16,12 @@ inline constexpr int kBitmapMaxSide = 8192;
 inline constexpr uint32_t kBmpFileHeaderBytes = 14;
 inline constexpr uint32_t kBmpInfoHeaderBytes = 40;
 
-// Reads the whole picture into the handle as handler 1, rows bottom-up. 0,
-// or: -1 file not opened; -2 headers (colour masks
-// included) short; -3 not a 24/32-bit BMP of 1 to
-// 8192 pixels each way that is uncompressed or has the plain BGRA colour
-// masks, or a pixel offset outside the file; -4/-5 no memory; -6 pixel data
-// short.
+// Reads the whole picture into the handle as handler 1, rows bottom-up; the
+// bitmap row's close frees it. 0, or: -1 file not opened; -2 headers (colour
+// masks included) short; -3 not a 24/32-bit BMP of 1 to 8192 pixels each way
+// that is uncompressed or has the plain BGRA colour masks, or a pixel offset
+// outside the file; -4/-5 no memory; -6 pixel data short.
 int VideoFileOpenBitmap(const char* path, VideoFile* vf);
-
-// Frees the bitmap handler's header copy and pixels.
-void BitmapRelease(VideoFile* vf);
 
 // The header of an uncompressed bottom-up frame whose rows are packed
 // (width x bytes per pixel, no padding): how frames travel between the

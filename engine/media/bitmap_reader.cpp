@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "engine/media/bitmap_file.h"
+#include "engine/media/builtin_handlers.h"
+#include "engine/media/reader_results.h"
 #include "engine/media/regular_file.h"
 #include "engine/media/video_file.h"
 
@@ -108,13 +110,6 @@ uint64_t BmpRowStride(int64_t width, int bitCount) {
   return (rowBytes + 3) / 4 * 4;
 }
 
-void BitmapRelease(VideoFile* vf) {
-  std::free(vf->bitmapHeader);
-  std::free(vf->bitmapPixels);
-  vf->bitmapHeader = nullptr;
-  vf->bitmapPixels = nullptr;
-}
-
 int VideoFileOpenBitmap(const char* path, VideoFile* vf) {
   vf->handler = kHandlerBitmap;
   vf->output = 0;
@@ -177,5 +172,31 @@ int VideoFileOpenBitmap(const char* path, VideoFile* vf) {
   vf->held = 1;
   return 0;
 }
+
+namespace {
+
+int OpenBitmap(VideoFile* vf, const char* path, bool) { return VideoFileOpenBitmap(path, vf); }
+
+// Frees the header copy and pixels the open made.
+int CloseBitmap(VideoFile* vf) {
+  std::free(vf->bitmapHeader);
+  std::free(vf->bitmapPixels);
+  vf->bitmapHeader = nullptr;
+  vf->bitmapPixels = nullptr;
+  vf->frame = nullptr;
+  vf->frameFormat = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+// A picture is read whole at its open: it has no audio, no timeline and no
+// other size.
+constinit const MediaHandlerOps kBitmapHandler = {
+    .name = "bitmap",
+    .open = OpenBitmap,
+    .frame = HeldStillFrame,
+    .close = CloseBitmap,
+};
 
 }  // namespace vl

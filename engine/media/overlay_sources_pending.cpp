@@ -1,8 +1,12 @@
 // Datalogger and leaderboard sources are not part of the build yet: opening
 // one is refused with a run-log line that says so, and the other routines
-// have nothing to act on.
+// have nothing to act on. Their handler rows, which the engine registers at
+// start, are written here over those routines.
 #include "engine/core/runlog.h"
+#include "engine/media/handler_table.h"
+#include "engine/media/overlay_handlers.h"
 #include "engine/media/overlay_sources.h"
+#include "engine/media/video_file.h"
 
 namespace vl {
 
@@ -23,5 +27,86 @@ int LeaderOpen(LeaderSlot* slot, bool) {
 }
 int LeaderDraw(LeaderSlot*) { return -99; }
 void LeaderClose(LeaderSlot* slot) { *slot = LeaderSlot{}; }
+
+namespace {
+
+// A datalogger overlay is a picture as long as its data, drawn afresh at
+// each time; the datalogger may lengthen it while it is open.
+int OpenLogger(VideoFile* vf, const char* path, bool quiet) {
+  LogMessage(VL_LOG_TRACE, "Using DataLogger handler");
+  vf->handler = kHandlerLogger;
+  if (LoggerOpen(path, &vf->logger, quiet) != 0) return -99;
+  vf->width = vf->logger.width;
+  vf->height = vf->logger.height;
+  vf->frameFormat = vf->logger.frameFormat;
+  vf->frame = vf->logger.frame;
+  vf->length = vf->logger.length;
+  vf->rangeStart = 0;
+  vf->rangeEnd = vf->length;
+  vf->open = vf->held = 1;
+  return 0;
+}
+
+int DrawLogger(VideoFile* vf, float t) { return LoggerDrawFrame(&vf->logger, t); }
+
+void SeekLogger(VideoFile* vf, float) { RefreshLoggerLength(vf); }
+
+void LoggerRange(VideoFile* vf, float start, float end) {
+  RefreshLoggerLength(vf);
+  LoggerSetRange(&vf->logger, start, end);
+}
+
+int CloseLogger(VideoFile* vf) {
+  LoggerClose(&vf->logger);
+  vf->frame = nullptr;
+  return 0;
+}
+
+// The leaderboard is one picture with no length of its own; the path names
+// no file.
+int OpenLeader(VideoFile* vf, const char*, bool quiet) {
+  LogMessage(VL_LOG_TRACE, "Using LeaderBoard handler");
+  vf->handler = kHandlerLeader;
+  if (LeaderOpen(&vf->leader, quiet) != 0) return -99;
+  vf->width = vf->leader.width;
+  vf->height = vf->leader.height;
+  vf->frameFormat = vf->leader.frameFormat;
+  vf->frame = vf->leader.frame;
+  vf->length = vf->rangeStart = vf->rangeEnd = 0;
+  vf->open = vf->held = 1;
+  return 0;
+}
+
+int DrawLeader(VideoFile* vf, float) { return LeaderDraw(&vf->leader); }
+
+int CloseLeader(VideoFile* vf) {
+  LeaderClose(&vf->leader);
+  vf->frame = nullptr;
+  return 0;
+}
+
+constinit const MediaHandlerOps kLoggerHandler = {
+    .name = "datalogger",
+    .open = OpenLogger,
+    .frame = DrawLogger,
+    .seek = SeekLogger,
+    .prepareRange = LoggerRange,
+    .reuse = RefreshLoggerLength,
+    .close = CloseLogger,
+};
+
+constinit const MediaHandlerOps kLeaderHandler = {
+    .name = "leaderboard",
+    .open = OpenLeader,
+    .frame = DrawLeader,
+    .close = CloseLeader,
+};
+
+}  // namespace
+
+void RegisterOverlayHandlers() {
+  RegisterMediaHandler(kHandlerLogger, &kLoggerHandler);
+  RegisterMediaHandler(kHandlerLeader, &kLeaderHandler);
+}
 
 }  // namespace vl

@@ -1,13 +1,17 @@
 // Giving back what a handle holds.
-#include "engine/media/backend_loader.h"
-#include "engine/media/bitmap_file.h"
+#include "engine/media/handler_table.h"
 #include "engine/media/video_file.h"
 
 namespace vl {
 namespace {
 
-bool IsQuickTime(uint8_t h) { return h == kHandlerQtVideo || h == kHandlerQtAudio || h == kHandlerQtStill; }
-bool IsDirectShow(uint8_t h) { return h == kHandlerDsVideo || h == kHandlerDsAudio || h == kHandlerDsStill; }
+// Audio decoded by a second backend (mix and match) is released as that
+// backend's audio-only kind releases it, before the handle's own kind.
+void ReleaseSecondAudio(VideoFile* vf, uint32_t& via, int kind) {
+  if (!via) return;
+  via = 0;
+  if (auto close = HandlerOperation<&MediaHandlerOps::close>(kind)) close(vf);
+}
 
 }  // namespace
 
@@ -17,39 +21,10 @@ int VideoFileClose(VideoFile* vf) {
   // Resources are given back once; a second close finds nothing held.
   if (!vf->held) return 0;
   vf->held = 0;
-  // A mixed handle has its audio in a second backend; both are released.
-  if (IsQuickTime(vf->handler) || vf->audioViaQT) {
-    vf->audioViaQT = 0;
-    if (const QtFunctions* qt = QuickTime()) qt->close(&vf->qt);
-  }
-  if (IsDirectShow(vf->handler) || vf->audioViaDS) {
-    vf->audioViaDS = 0;
-    if (const DsFunctions* ds = DirectShow()) ds->close(&vf->ds);
-  }
-  switch (vf->handler) {
-    case kHandlerWmVideo:
-    case kHandlerWmAudio:
-      if (const WmFunctions* wm = WindowsMedia()) wm->close(&vf->wm);
-      break;
-    case kHandlerBitmap:
-      BitmapRelease(vf);
-      vf->frame = nullptr;
-      vf->frameFormat = nullptr;
-      break;
-    case kHandlerLogger:
-      LoggerClose(&vf->logger);
-      vf->frame = nullptr;
-      break;
-    case kHandlerLeader:
-      LeaderClose(&vf->leader);
-      vf->frame = nullptr;
-      break;
-    case kHandlerAvi:
-      return Avi().close(&vf->avi);
-    default:
-      break;
-  }
-  return 0;
+  ReleaseSecondAudio(vf, vf->audioViaQT, kHandlerQtAudio);
+  ReleaseSecondAudio(vf, vf->audioViaDS, kHandlerDsAudio);
+  auto close = HandlerOperation<&MediaHandlerOps::close>(vf->handler);
+  return close ? close(vf) : 0;
 }
 
 }  // namespace vl

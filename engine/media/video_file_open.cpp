@@ -2,53 +2,31 @@
 #include <cstring>
 
 #include "engine/core/runlog.h"
-#include "engine/media/avi_procedure.h"
 #include "engine/media/backend_loader.h"
-#include "engine/media/bitmap_file.h"
-#include "engine/media/handler_open.h"
+#include "engine/media/handler_table.h"
 #include "engine/media/type_detect.h"
 #include "engine/media/video_file.h"
 
 namespace vl {
 namespace {
 
-int OpenLogger(VideoFile* vf, const char* path, bool quiet) {
-  LogMessage(VL_LOG_TRACE, "Using DataLogger handler");
-  vf->handler = kHandlerLogger;
-  if (LoggerOpen(path, &vf->logger, quiet) != 0) return -99;
-  vf->width = vf->logger.width;
-  vf->height = vf->logger.height;
-  vf->frameFormat = vf->logger.frameFormat;
-  vf->frame = vf->logger.frame;
-  vf->length = vf->logger.length;
-  vf->rangeStart = 0;
-  vf->rangeEnd = vf->length;
-  vf->open = vf->held = 1;
-  return 0;
-}
-
-int OpenLeader(VideoFile* vf, bool quiet) {
-  LogMessage(VL_LOG_TRACE, "Using LeaderBoard handler");
-  vf->handler = kHandlerLeader;
-  if (LeaderOpen(&vf->leader, quiet) != 0) return -99;
-  vf->width = vf->leader.width;
-  vf->height = vf->leader.height;
-  vf->frameFormat = vf->leader.frameFormat;
-  vf->frame = vf->leader.frame;
-  vf->length = vf->rangeStart = vf->rangeEnd = 0;
-  vf->open = vf->held = 1;
-  return 0;
+// Opens through the family of `kind`'s row (see MediaHandlerOps::open);
+// -99 when the kind has no row to open with.
+int OpenThrough(int kind, VideoFile* vf, const char* path, bool quiet) {
+  auto open = HandlerOperation<&MediaHandlerOps::open>(kind);
+  return open ? open(vf, path, quiet) : -99;
 }
 
 // The last resort for every kind the engine does not read itself, and a
 // second chance for pictures and movies.
 bool OpenWithQuickTimeThenDirectShow(VideoFile* vf, const char* path, int guess) {
-  if (VideoFileOpenQT(path, vf) == 0) {
+  if (OpenThrough(kHandlerQtVideo, vf, path, true) == 0) {
     LogMessage(VL_LOG_TRACE, "Using QuickTime handler");
     return true;
   }
   bool pictureOrMovie = guess == kGuessBitmap || guess == kGuessQuickTime || guess == kGuessImage;
-  if (pictureOrMovie && DirectShowInGeneralUse() && VideoFileOpenDS(path, vf, true) == 0) {
+  if (pictureOrMovie && DirectShowInGeneralUse() &&
+      OpenThrough(kHandlerDsVideo, vf, path, true) == 0) {
     LogMessage(VL_LOG_TRACE, "Using DirectShow handler");
     return true;
   }
@@ -56,11 +34,11 @@ bool OpenWithQuickTimeThenDirectShow(VideoFile* vf, const char* path, int guess)
 }
 
 bool OpenWithWindowsMediaOrDirectShow(VideoFile* vf, const char* path) {
-  if (VideoFileOpenWM(path, vf) == 0) {
+  if (OpenThrough(kHandlerWmVideo, vf, path, true) == 0) {
     LogMessage(VL_LOG_TRACE, "Using Windows Media handler");
     return true;
   }
-  if (DirectShowInGeneralUse() && VideoFileOpenDS(path, vf, true) == 0) {
+  if (DirectShowInGeneralUse() && OpenThrough(kHandlerDsVideo, vf, path, true) == 0) {
     LogMessage(VL_LOG_TRACE, "Using DirectShow handler");
     return true;
   }
@@ -109,13 +87,13 @@ int VideoFileOpen(VideoFile* vf, const char* path, bool quiet) {
   }
   switch (guess) {
     case kGuessAvi:
-      return OpenAviFile(vf, path, quiet);
+      return OpenThrough(kHandlerAvi, vf, path, quiet);
     case kGuessLogger:
-      return OpenLogger(vf, path, quiet);
+      return OpenThrough(kHandlerLogger, vf, path, quiet);
     case kGuessLeader:
-      return OpenLeader(vf, quiet);
+      return OpenThrough(kHandlerLeader, vf, path, quiet);
     case kGuessBitmap:
-      if (VideoFileOpenBitmap(path, vf) == 0) {
+      if (OpenThrough(kHandlerBitmap, vf, path, quiet) == 0) {
         LogMessage(VL_LOG_TRACE, "Using 24/32 BPP Bitmap handler");
         return 0;
       }

@@ -1,0 +1,68 @@
+// The media handler table: for each handler kind (the numbers of
+// MediaHandler) one row of operations that serves a handle of that kind. The
+// entry points of video_file.h look the handle's kind up here instead of
+// branching on it. An operation a kind lacks is null, and the entry point
+// then answers as for a handle with nothing to do (each member says what).
+// Rows are written with designated initializers; what they leave out is null.
+//
+// The AVI, bitmap and backend rows are built in. Rows for sources that the
+// media layer only carries (dataloggers, leaderboards) are registered from
+// above it at engine start; until then their kinds have no row.
+#pragma once
+
+#include <cstdint>
+
+namespace vl {
+
+struct VideoFile;
+
+struct MediaHandlerOps {
+  const char* name = "";  // what the kind is, for people reading diagnostics
+  // Opens path through this kind's family: 0, or negative and the handle
+  // holds nothing of the family. The handle may end as a sibling kind the
+  // family chooses (audio only, a still, or for an AVI file whichever
+  // handlers read it best). Absent: -99.
+  int (*open)(VideoFile* vf, const char* path, bool quiet) = nullptr;
+  // 0 frame ready in vf->frame; -99 no frame; other negatives: errors.
+  // Absent: vf->frame cleared, -99.
+  int (*frame)(VideoFile* vf, float seconds) = nullptr;
+  // Bytes now at vf->audio. Absent: 0.
+  int (*audio)(VideoFile* vf, float start, float duration) = nullptr;
+  // Absent for each of these: nothing to do.
+  void (*seek)(VideoFile* vf, float seconds) = nullptr;
+  void (*playbackRate)(VideoFile* vf, float fps) = nullptr;
+  void (*prepareFrame)(VideoFile* vf, float seconds) = nullptr;
+  void (*prepareRange)(VideoFile* vf, float start, float end) = nullptr;
+  void (*outputSize)(VideoFile* vf, int width, int height, uint8_t mode) = nullptr;
+  void (*reuse)(VideoFile* vf) = nullptr;  // before a held handle is taken up again
+  // Gives back what the kind holds: 0, or negative when an output file could
+  // not be finished. Absent: 0.
+  int (*close)(VideoFile* vf) = nullptr;
+  // Output: creating a writer for path from the handle's fields (0, or a
+  // negative code; absent: -100), preparing to write (absent: 0), writing
+  // frame n and audio chunk n (absent: -1).
+  int (*create)(VideoFile* vf, const char* path) = nullptr;
+  int (*putPrepare)(VideoFile* vf) = nullptr;
+  int (*putFrame)(VideoFile* vf, int n) = nullptr;
+  int (*putAudio)(VideoFile* vf, int chunk) = nullptr;
+};
+
+// Kinds 1 to kMediaHandlerKinds - 1 may have a row; kHandlerNone never does.
+inline constexpr int kMediaHandlerKinds = 16;
+
+// The row serving `kind`, or null when it has none.
+const MediaHandlerOps* HandlerOps(int kind);
+
+// Puts `ops` in as the row of `kind` (null removes it). The row must outlive
+// its use. False, and nothing changed, for a kind outside the table.
+bool RegisterMediaHandler(int kind, const MediaHandlerOps* ops);
+
+// One operation of the row serving `kind`, or null when the kind has no row
+// or the row lacks that operation.
+template <auto Member>
+auto HandlerOperation(int kind) {
+  const MediaHandlerOps* ops = HandlerOps(kind);
+  return ops ? ops->*Member : nullptr;
+}
+
+}  // namespace vl

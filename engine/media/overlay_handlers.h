@@ -1,0 +1,12 @@
+// The handler rows of the datalogger and leaderboard sources, which the
+// media layer does not build in: files of those kinds open only once the
+// engine's start has registered them.
+#pragma once
+
+namespace vl {
+
+// Registers the rows of kHandlerLogger and kHandlerLeader (again, if they
+// were replaced).
+void RegisterOverlayHandlers();
+
+}  // namespace vl
