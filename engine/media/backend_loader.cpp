@@ -179,10 +179,6 @@ int MediaInitCount() {
 int VideoFileInit() {
   std::lock_guard lock(g_loaderMutex);
   if (g_initCount == 0) {
-    // The overlay sources sit above the media layer; the engine's start
-    // table will register their rows, and until it does the media layer's
-    // start stands in for it.
-    RegisterOverlayHandlers();
     LoadBackend(g_windowsMedia, kWindowsMediaTexts, false, true);
     LoadBackend(g_quickTime, kQuickTimeTexts, false, false);
     if (LoadBackend(g_directShow, kDirectShowTexts, true, true) == 0)

@@ -1,6 +1,6 @@
 // The handler rows of the datalogger and leaderboard sources, which the
 // media layer does not build in: files of those kinds open only once the
-// engine's start has registered them.
+// engine has registered them, which it does when the library loads.
 #pragma once
 
 namespace vl {

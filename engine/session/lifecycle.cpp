@@ -24,7 +24,7 @@
 #include "engine/render/compose/copy_workers.h"
 #include "engine/render/text/fonts.h"
 #include "engine/script/script_files.h"
-#include "engine/session/media_kind_probe.h"
+#include "engine/session/engine_hooks.h"
 #include "engine/session/new_project.h"
 #include "engine/session/pending_stages.h"
 
@@ -118,7 +118,7 @@ void StopEngineStages(const EngineStage* stages, size_t count) {
 void EngineLoad() {
   SetEngineInitialised(false);
   SetMediaLibraryStatus(0);
-  InstallMediaKindProbe();
+  InstallEngineHooks();
   g_runFilesOwner = 0;
   EngineInfo& info = MutableEngineInfo();
   info = EngineInfo{};

@@ -301,12 +301,10 @@ std::vector<bool> PlaceholdersReached(const std::string& lap) {
 
 TEST(HandlerTable, OverlaySourcesOpenOnlyOnceTheirRowsAreRegistered) {
   const std::string lap = WriteTestFile("lap.csv", std::string(40, 'x'));
+  // The engine's load (run by the test program) registered them.
+  EXPECT_EQ(PlaceholdersReached(lap), (std::vector<bool>{true, true}));
   RowScope logger(vl::kHandlerLogger, nullptr);
   RowScope leader(vl::kHandlerLeader, nullptr);
-  {
-    MediaLayer layer;  // its start registers them (standing in for the engine's)
-    EXPECT_EQ(PlaceholdersReached(lap), (std::vector<bool>{true, true}));
-  }
   ASSERT_TRUE(vl::RegisterMediaHandler(vl::kHandlerLogger, nullptr));
   ASSERT_TRUE(vl::RegisterMediaHandler(vl::kHandlerLeader, nullptr));
   {

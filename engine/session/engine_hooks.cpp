@@ -1,0 +1,14 @@
+#include "engine/session/engine_hooks.h"
+
+#include "engine/core/media_hooks.h"
+#include "engine/media/overlay_handlers.h"
+#include "engine/script/media_info.h"
+
+namespace vl {
+
+void InstallEngineHooks() {
+  SetDefaultMediaKindProbe(MediaFileKind);
+  RegisterOverlayHandlers();
+}
+
+}  // namespace vl
