@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/media/video_file.h"
-#include "engine/render/compose/copy_job.h"
+#include "engine/playback/render_core.h"
+#include "engine/playback/source_jobs.h"
 #include "engine/script/script_effects.h"
 
 namespace vl {
@@ -80,17 +80,5 @@ RenderFrameCounts LastRenderFrameCounts();
 
 // The last RenderLoop result and how many renders have finished.
 void LastRenderResult(int* result, int* sequence);
-
-// Render-wide buffers. 0; -1 the render buffer, -2 the audio buffer could
-// not be allocated (nothing stays allocated).
-int SetupRenderCore(int audioFormat, uint32_t sampleRate, bool toFile);
-void FreeRenderBuffers();
-
-void BuildSourceCopyJob(int index, int outputWidth, int outputHeight);
-// Null for an index outside the source table.
-CopyVideoJob* GetSourceCopyJob(int index);
-// Asks the media layer for the source at the size its rectangle needs and
-// rescales the crop to it.
-void FitSourceToPosition(CopyVideoJob* job, VideoFile* vf);
 
 }  // namespace vl

@@ -186,12 +186,12 @@ int RunScriptSegment(float* eventTime) {
       std::string_view when = TrimView(text.substr(1));
       float time = AsciiEqualsNoCase(when, "Start") ? 0.0f : ReadTimeString(when);
       if (eventTime) *eventTime = time;
-      return jump ? 3 : 0;
+      return jump ? kSegmentJumped : kSegmentNextEvent;
     }
     size_t wordEnd = text.find_first_of(" \t");
     std::string_view word = text.substr(0, wordEnd);
     if (const Command* command = FindCommand(word)) {
-      if (command->effect == kEndVideo) return 2;
+      if (command->effect == kEndVideo) return kSegmentEndVideo;
       if (command->effect == kJump) {
         jump = true;
         continue;
@@ -213,9 +213,9 @@ int RunScriptSegment(float* eventTime) {
     int result = RunAssignment(s, trimmed, equals);
     if (result != 0) return result;
   }
-  if (jump) return 2;
+  if (jump) return kSegmentEndVideo;
   if (eventTime) *eventTime = -1.0f;
-  return 1;
+  return kSegmentScriptEnd;
 }
 
 }  // namespace vl

@@ -29,11 +29,17 @@ int OpenScript(int width, int height, float* firstEventTime, CaptionStyle captio
 CaptionStyle ScriptCaptionStyle();
 int ScriptOutputHeight();
 
+// What a segment of the script ended with.
+enum SegmentResult : int {
+  kSegmentNextEvent = 0,  // the next marker, its time in *eventTime
+  kSegmentScriptEnd = 1,  // the end of the script (*eventTime -1)
+  kSegmentEndVideo = 2,   // EndVideo, or the end after a JumpToNextEvent
+  kSegmentJumped = 3,     // the next marker after a JumpToNextEvent
+};
+
 // Runs the lines after the current marker up to the next one; effects
-// start at the incoming *eventTime. 0 next marker reached (its time in
-// *eventTime); 3 the same after a JumpToNextEvent; 1 end of the script
-// (*eventTime -1); 2 EndVideo, or the end after a JumpToNextEvent;
-// negative: a script error, shown with its line number.
+// start at the incoming *eventTime. A SegmentResult, or negative: a script
+// error, shown with its line number.
 int RunScriptSegment(float* eventTime);
 
 // Frees the titles, empties the variables, sources and effects, closes the
