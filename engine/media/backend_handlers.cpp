@@ -212,6 +212,12 @@ constexpr MediaHandlerOps WithPutPrepare(MediaHandlerOps ops) {
   return ops;
 }
 
+// QuickTime delivers its pictures top-down.
+constexpr MediaHandlerOps WithTopDownRows(MediaHandlerOps ops) {
+  ops.topDownRows = true;
+  return ops;
+}
+
 }  // namespace
 
 // The DirectShow writer is reached only by a handle opened for writing
@@ -221,9 +227,10 @@ constinit const MediaHandlerOps kWmVideoHandler = WithPutPrepare<WindowsMediaFam
 constinit const MediaHandlerOps kWmAudioHandler =
     AudioKind<WindowsMediaFamily>("Windows Media audio");
 constinit const MediaHandlerOps kQtVideoHandler =
-    WithCreate<QuickTimeFamily>(VideoKind<QuickTimeFamily>("QuickTime video"));
+    WithTopDownRows(WithCreate<QuickTimeFamily>(VideoKind<QuickTimeFamily>("QuickTime video")));
 constinit const MediaHandlerOps kQtAudioHandler = AudioKind<QuickTimeFamily>("QuickTime audio");
-constinit const MediaHandlerOps kQtStillHandler = StillKind<QuickTimeFamily>("QuickTime still");
+constinit const MediaHandlerOps kQtStillHandler =
+    WithTopDownRows(StillKind<QuickTimeFamily>("QuickTime still"));
 constinit const MediaHandlerOps kDsVideoHandler =
     WithPutPrepare<DirectShowFamily>(VideoKind<DirectShowFamily>("DirectShow video"));
 constinit const MediaHandlerOps kDsAudioHandler = AudioKind<DirectShowFamily>("DirectShow audio");

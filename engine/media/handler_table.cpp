@@ -50,4 +50,14 @@ bool RegisterMediaHandler(int kind, const MediaHandlerOps* ops) {
   return true;
 }
 
+bool HandlerRowsTopDown(int kind) {
+  const MediaHandlerOps* ops = HandlerOps(kind);
+  return ops && ops->topDownRows;
+}
+
+double HandlerStillSeconds(int kind) {
+  const MediaHandlerOps* ops = HandlerOps(kind);
+  return ops ? ops->stillSeconds : MediaHandlerOps{}.stillSeconds;
+}
+
 }  // namespace vl

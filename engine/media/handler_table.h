@@ -45,7 +45,18 @@ struct MediaHandlerOps {
   int (*putPrepare)(VideoFile* vf) = nullptr;
   int (*putFrame)(VideoFile* vf, int n) = nullptr;
   int (*putAudio)(VideoFile* vf, int chunk) = nullptr;
+
+  // How a render treats the kind's pictures: rows that arrive top-down are
+  // mirrored into the bottom-up frame, and a source without a length (a
+  // still) keeps the render going for its first stillSeconds.
+  bool topDownRows = false;
+  float stillSeconds = 1.0f;
 };
+
+// The kind's row values for a render, with the defaults for a kind without
+// a row.
+bool HandlerRowsTopDown(int kind);
+double HandlerStillSeconds(int kind);
 
 // Kinds 1 to kMediaHandlerKinds - 1 may have a row; kHandlerNone never does.
 inline constexpr int kMediaHandlerKinds = 16;

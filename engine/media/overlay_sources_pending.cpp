@@ -100,6 +100,10 @@ constinit const MediaHandlerOps kLeaderHandler = {
     .open = OpenLeader,
     .frame = DrawLeader,
     .close = CloseLeader,
+    // Its picture is drawn top-down, and its changes are shown for three
+    // seconds even without a length.
+    .topDownRows = true,
+    .stillSeconds = 3.0f,
 };
 
 }  // namespace

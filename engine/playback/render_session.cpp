@@ -7,6 +7,7 @@
 #include "engine/core/runlog.h"
 #include "engine/media/backend_loader.h"
 #include "engine/media/frame_index.h"
+#include "engine/media/handler_table.h"
 #include "engine/playback/preview_area.h"
 #include "engine/playback/render_core.h"
 #include "engine/playback/render_status.h"
@@ -32,10 +33,6 @@ constexpr float kHundredth = 0.01f;
 // A range that starts at or past its clip's end shows the clip's last
 // frame: it starts this much before the end.
 constexpr float kLastFrameBackoffSeconds = 0.03f;
-// A source without a length (a still) keeps the render going for its first
-// second; a leaderboard for three, so that its changes are seen.
-constexpr double kStillActiveSeconds = 1.0;
-constexpr double kLeaderboardActiveSeconds = 3.0;
 // With no source left to show, the render still runs its first second.
 constexpr double kShortestRenderSeconds = 1.0;
 
@@ -355,9 +352,8 @@ bool RenderSession::pickSourceTimes(double exact) {
         anyActive = true;
       }
     } else {
-      const double stillSeconds =
-          vf->handler == kHandlerLeader ? kLeaderboardActiveSeconds : kStillActiveSeconds;
-      if (st < stillSeconds) anyActive = true;
+      // A still keeps the render going as long as its kind says.
+      if (st < HandlerStillSeconds(vf->handler)) anyActive = true;
     }
     sourceTime_[size_t(i)] = float(st);
     if (s->renderOrder > 0 && vf->open) VideoFilePrepareFrame(vf, float(st));

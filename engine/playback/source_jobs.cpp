@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/media/handler_table.h"
 #include "engine/platform/numbers.h"
 #include "engine/playback/render_loop.h"
 #include "engine/playback/source_render_state.h"
@@ -112,10 +113,7 @@ void BuildSourceCopyJob(int index, int outputWidth, int outputHeight) {
   j.ChromaColorRange = s->chromaColorRange;
   j.ChromaBrightnessRange = s->chromaBrightnessRange;
   j.Mirroring = s->mirroring;
-  // These kinds deliver their rows top-down.
-  if (vf && (vf->handler == kHandlerQtVideo || vf->handler == kHandlerQtStill ||
-             vf->handler == kHandlerLeader))
-    j.Mirroring ^= 2;
+  if (vf && HandlerRowsTopDown(vf->handler)) j.Mirroring ^= 2;
   j.DstWidth = w;
   j.DstHeight = h;
   j.DstX1 = Pct(s->output.left, w);
