@@ -9,6 +9,7 @@
 
 #include "engine/platform/ascii.h"
 #include "engine/platform/event.h"
+#include "engine/platform/log_module.h"
 #include "engine/platform/message_sink.h"
 #include "engine/platform/numbers.h"
 #include "engine/platform/paths.h"
@@ -64,6 +65,16 @@ void WriteLogLine(int level, std::string_view message) {
   if (locked) g_logLock.set();
 }
 
+// The run log names the thread a line comes from ("[render] ..."); the
+// user's message box shows the message alone.
+std::string WithLogModule(std::string_view message) {
+  const char* module = LogModule();
+  if (!*module) return std::string(message);
+  std::string line = "[";
+  line.append(module).append("] ").append(message);
+  return line;
+}
+
 }  // namespace
 
 std::string FormatLogLine(uint32_t instanceId, const std::tm& t, std::string_view type,
@@ -98,7 +109,7 @@ int LogMessage(int level, const char* format, ...) {
     length = WithoutPartialCharAtEnd(std::string_view(message, length)).size();
   message[length] = '\0';
 
-  WriteLogLine(level, std::string_view(message, length));
+  WriteLogLine(level, WithLogModule(std::string_view(message, length)));
   if (level == VL_LOG_FILE) return 0;
   return ShowUserMessage(level, StyleOf(level).caption, message);
 }

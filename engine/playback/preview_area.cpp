@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/runlog.h"
+#include "engine/platform/log_module.h"
 #include "engine/platform/cpu.h"
 #include "engine/platform/event.h"
 #include "engine/platform/thread.h"
@@ -72,6 +73,7 @@ int Present(PreviewArea& a) {
 // setting it again here could undo the reset of a frame already submitted,
 // letting the render loop clear or detach the buffer before it is shown.
 void PreviewThreadBody(StoppableThread::Context& ctx) {
+  SetLogModule("preview");
   PreviewArea& a = Area();
   while (!ctx.stopRequested()) {
     if (!ctx.waitForWake(-1) || ctx.stopRequested()) break;

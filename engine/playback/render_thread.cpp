@@ -5,6 +5,7 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/runlog.h"
+#include "engine/platform/log_module.h"
 #include "engine/platform/event.h"
 #include "engine/platform/thread.h"
 #include "engine/script/script_files.h"
@@ -43,6 +44,7 @@ PowerInhibit& Power() {
 }
 
 void RenderThreadBody(StoppableThread::Context& ctx) {
+  SetLogModule("render");
   RenderThreadState& st = State();
   st.playing = false;
   for (;;) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine_info.h"
+#include "engine/platform/log_module.h"
 #include "tests/support/locale_guard.h"
 #include "tests/support/test_env.h"
 
@@ -96,6 +97,27 @@ TEST(RunLog, EachLevelGoesToItsPlaces) {
       EXPECT_EQ(result, 0);
     }
   }
+}
+
+// A line written by an engine thread names it in the run log; the user's
+// message box shows the message alone.
+TEST(RunLog, LinesFromANamedThreadNameIt) {
+  RecordingSink sink(/*answer=*/1);
+  std::thread named([] {
+    vl::SetLogModule("render");
+    vl::LogMessage(VL_LOG_WARN, "%s", "named-thread-marker");
+  });
+  named.join();
+  vl::LogMessage(VL_LOG_FILE, "%s", "callers-thread-marker");
+  std::vector<std::string> lines = LogLinesWith("named-thread-marker");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0],
+              MatchesRegex(std::string(kLinePattern) + "WARN,\"\\[render\\] named-thread-marker\""));
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "named-thread-marker");
+  lines = LogLinesWith("callers-thread-marker");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], MatchesRegex(std::string(kLinePattern) + ",\"callers-thread-marker\""));
 }
 
 TEST(RunLog, WithoutSinkUserMessagesGoToStderrAndReturnZero) {

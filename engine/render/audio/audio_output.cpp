@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/runlog.h"
+#include "engine/platform/log_module.h"
 
 namespace vl {
 
@@ -43,7 +44,10 @@ int AudioOutput::start(std::unique_ptr<AudioDevice> device, size_t bufferBytes) 
   busy_.store(false, std::memory_order_release);
   lastBuffer_ = 0;
   threadRunning_.store(true, std::memory_order_release);
-  if (!thread_.start([this](StoppableThread::Context& ctx) { run(ctx); })) {
+  if (!thread_.start([this](StoppableThread::Context& ctx) {
+        SetLogModule("audio");
+        run(ctx);
+      })) {
     threadRunning_.store(false, std::memory_order_release);
     end();
     LogMessage(VL_LOG_FILE, "Audio output thread failed to start!");
@@ -168,3 +172,4 @@ void AudioOutEnd() { EngineAudioOutput().end(); }
 bool AudioOutRunning() { return EngineAudioOutput().running(); }
 
 }  // namespace vl
+

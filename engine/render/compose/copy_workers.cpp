@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/runlog.h"
+#include "engine/platform/log_module.h"
 #include "engine/platform/cpu.h"
 #include "engine/platform/event.h"
 #include "engine/platform/numbers.h"
@@ -55,6 +56,7 @@ void RunSliceHook(Pool& pool, int slice) {
 }
 
 void WorkerBody(Pool& pool, Worker& self, int index, StoppableThread::Context& ctx) {
+  SetLogModule("copy worker");
   LogMessage(VL_LOG_TRACE, "CopyVideoThread %d started", index);
   while (!ctx.stopRequested() && pool.enabled.load(std::memory_order_acquire)) {
     ctx.waitForWake(-1);
