@@ -22,6 +22,7 @@
 #include "engine/playback/preview_area.h"
 #include "engine/playback/render_thread.h"
 #include "engine/render/compose/copy_workers.h"
+#include "engine/render/compose/simd_rows.h"
 #include "engine/render/text/fonts.h"
 #include "engine/script/script_files.h"
 #include "engine/session/engine_hooks.h"
@@ -41,6 +42,9 @@ pid_t g_runFilesOwner = 0;
 
 int StartOsCheck() { return CheckOperatingSystem() ? 0 : -1; }
 int StartTangents() { BuildTangentTable(); return 0; }
+// The compositor's row kernels for this processor, chosen once here rather
+// than by the first frame drawn.
+int StartRowKernels() { ActiveRowKernels(); return 0; }
 int StartNet() { InitNet(); return 0; }
 int StartModelTables() { ResetSourceTables(); return 0; }
 int StartFonts() { SetupFonts(); return 0; }
@@ -58,6 +62,7 @@ const EngineStage kInitStages[] = {
     {"run files", StartRunFiles, nullptr, 0},
     {"operating system check", StartOsCheck, nullptr, -99},
     {"tangent table", StartTangents, nullptr, 0},
+    {"row kernels", StartRowKernels, nullptr, 0},
     {"networking", StartNet, NetEnd, 0},
     {"source tables", StartModelTables, EmptyModel, 0},
     {"built-in positions", SetupBuiltinPositions, nullptr, -2},
