@@ -1,0 +1,70 @@
+// The engine context: a scoped fresh context is loaded like the process's
+// own, holds state of its own, and gives the previous context back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/api/velmora.h"
+#include "engine/core/engine_info.h"
+#include "engine/platform/message_sink.h"
+#include "engine/session/engine_context.h"
+
+namespace {
+
+struct SeenMessages {
+  int count = 0;
+  std::string lastText;
+
+  static int Sink(void* self, int, const char*, const char* text) {
+    auto* seen = static_cast<SeenMessages*>(self);
+    ++seen->count;
+    seen->lastText = text;
+    return 7;
+  }
+};
+
+TEST(EngineContext, AScopedContextIsCurrentAndLoaded) {
+  vl::PlatformContext* outer = vl::CurrentContextBase();
+  ASSERT_NE(outer, nullptr);
+  const std::string executable = vl::Engine().executablePath;
+  {
+    vl::ScopedEngineContext scoped;
+    EXPECT_EQ(vl::CurrentContextBase(), &scoped.context());
+    EXPECT_NE(vl::CurrentContextBase(), outer);
+    EXPECT_EQ(vl::Engine().executablePath, executable);
+    EXPECT_FALSE(vl::EngineInitialised());
+  }
+  EXPECT_EQ(vl::CurrentContextBase(), outer);
+}
+
+TEST(EngineContext, MessageSinksBelongToTheirContext) {
+  SeenMessages outerSeen, innerSeen;
+  SetMessageSink(&SeenMessages::Sink, &outerSeen);
+  {
+    vl::ScopedEngineContext scoped;
+    EXPECT_EQ(vl::ShowUserMessage(VL_LOG_INFO, "", "to stderr"), 0);  // no sink here yet
+    SetMessageSink(&SeenMessages::Sink, &innerSeen);
+    EXPECT_EQ(vl::ShowUserMessage(VL_LOG_INFO, "", "inner"), 7);
+  }
+  EXPECT_EQ(vl::ShowUserMessage(VL_LOG_INFO, "", "outer"), 7);
+  SetMessageSink(nullptr, nullptr);
+  EXPECT_EQ(innerSeen.count, 1);
+  EXPECT_EQ(innerSeen.lastText, "inner");
+  EXPECT_EQ(outerSeen.count, 1);
+  EXPECT_EQ(outerSeen.lastText, "outer");
+}
+
+TEST(EngineContext, NestedScopesUnwindInOrder) {
+  vl::PlatformContext* outer = vl::CurrentContextBase();
+  {
+    vl::ScopedEngineContext first;
+    {
+      vl::ScopedEngineContext second;
+      EXPECT_EQ(vl::CurrentContextBase(), &second.context());
+    }
+    EXPECT_EQ(vl::CurrentContextBase(), &first.context());
+  }
+  EXPECT_EQ(vl::CurrentContextBase(), outer);
+}
+
+}  // namespace
