@@ -141,9 +141,7 @@ void EngineLoad() {
   // A second load without an unload starts over with a fresh context.
   DropCurrentContext();
   SetCurrentContext(new EngineContext);
-  SetEngineInitialised(false);
   SetMediaLibraryStatus(0);
-  MutableEngineInfo() = EngineInfo{};
   PrepareLoadedContext();
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
+#include "engine/core/model_tables.h"
+#include "engine/core/runlog.h"
 #include "engine/platform/message_sink.h"
 #include "engine/session/engine_context.h"
 
@@ -23,7 +25,7 @@ struct SeenMessages {
   }
 };
 
-TEST(EngineContext, AScopedContextIsCurrentAndLoaded) {
+TEST(EngineContext, AScopedContextIsCurrentAndLoadedButHasNoFiles) {
   vl::PlatformContext* outer = vl::CurrentContextBase();
   ASSERT_NE(outer, nullptr);
   const std::string executable = vl::Engine().executablePath;
@@ -32,6 +34,8 @@ TEST(EngineContext, AScopedContextIsCurrentAndLoaded) {
     EXPECT_EQ(vl::CurrentContextBase(), &scoped.context());
     EXPECT_NE(vl::CurrentContextBase(), outer);
     EXPECT_EQ(vl::Engine().executablePath, executable);
+    EXPECT_EQ(vl::Engine().logPath, "");
+    EXPECT_FALSE(vl::RunLogIsOpen());
     EXPECT_FALSE(vl::EngineInitialised());
   }
   EXPECT_EQ(vl::CurrentContextBase(), outer);
@@ -52,6 +56,24 @@ TEST(EngineContext, MessageSinksBelongToTheirContext) {
   EXPECT_EQ(innerSeen.lastText, "inner");
   EXPECT_EQ(outerSeen.count, 1);
   EXPECT_EQ(outerSeen.lastText, "outer");
+}
+
+TEST(EngineContext, EachContextHasItsOwnModel) {
+  vl::NewModel();
+  ASSERT_EQ(AddSource("Outer"), 0);
+  const uint32_t outerRevision = vl::ModelRevision();
+  {
+    vl::ScopedEngineContext scoped;
+    EXPECT_EQ(GetSourceCount(), 0);
+    vl::NewModel();
+    ASSERT_EQ(AddSource("Inner"), 0);
+    ASSERT_EQ(AddSource("Inner 2"), 0);
+    EXPECT_EQ(GetSourceCount(), 2);
+  }
+  EXPECT_EQ(GetSourceCount(), 1);
+  EXPECT_EQ(GetSourceIndex("Outer"), 0);
+  EXPECT_EQ(vl::ModelRevision(), outerRevision);
+  vl::NewModel();
 }
 
 TEST(EngineContext, NestedScopesUnwindInOrder) {
