@@ -2,6 +2,7 @@
 // own, holds state of its own, and gives the previous context back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/api/velmora.h"
@@ -9,6 +10,7 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/message_sink.h"
+#include "engine/script/script_files.h"
 #include "engine/session/engine_context.h"
 
 namespace {
@@ -76,6 +78,22 @@ TEST(EngineContext, EachContextHasItsOwnModel) {
   vl::NewModel();
 }
 
+TEST(EngineContext, EachContextHasItsOwnOpenFileTable) {
+  const char* missing = "/nonexistent/engine-context-test.avi";
+  int kind = -1;
+  vl::ScriptFilesReset();  // the outer table serves
+  {
+    vl::ScopedEngineContext scoped;  // a fresh table: not until a new project
+    EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kNotActive);
+    vl::ScriptFilesReset();
+    EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kOpenFailed);
+    vl::ScriptFilesEnd();
+  }
+  EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kOpenFailed);
+  vl::ScriptFilesEnd();
+  EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kNotActive);
+}
+
 TEST(EngineContext, NestedScopesUnwindInOrder) {
   vl::PlatformContext* outer = vl::CurrentContextBase();
   {
@@ -87,6 +105,22 @@ TEST(EngineContext, NestedScopesUnwindInOrder) {
     EXPECT_EQ(vl::CurrentContextBase(), &first.context());
   }
   EXPECT_EQ(vl::CurrentContextBase(), outer);
+}
+
+}  // namespace
+
+namespace {
+
+// The threads of a started engine read the current context, so swapping it
+// under them stops the process rather than hand them another engine.
+TEST(EngineContextDeathTest, AContextIsNeverSwappedUnderAStartedEngine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        if (InitVL(nullptr) != 0) std::abort();
+        vl::ScopedEngineContext scoped;
+      },
+      "while the engine is started");
 }
 
 }  // namespace
