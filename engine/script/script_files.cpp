@@ -69,8 +69,8 @@ bool ValidIndex(int index) { return index >= 0 && index < kScriptFileSlots; }
 
 }  // namespace
 
-ScriptFilesLock::ScriptFilesLock() { Files().mutex.lock(); }
-ScriptFilesLock::~ScriptFilesLock() { Files().mutex.unlock(); }
+ScriptFilesLock::ScriptFilesLock() : mutex_(&Files().mutex) { mutex_->lock(); }
+ScriptFilesLock::~ScriptFilesLock() { mutex_->unlock(); }
 
 void ScriptFilesReset() {
   std::lock_guard lock(Files().mutex);

@@ -141,7 +141,6 @@ void EngineLoad() {
   // A second load without an unload starts over with a fresh context.
   DropCurrentContext();
   SetCurrentContext(new EngineContext);
-  SetMediaLibraryStatus(0);
   PrepareLoadedContext();
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/message_sink.h"
+#include "engine/media/handler_table.h"
+#include "engine/media/video_file.h"
 #include "engine/script/script_files.h"
 #include "engine/session/engine_context.h"
 
@@ -92,6 +94,28 @@ TEST(EngineContext, EachContextHasItsOwnOpenFileTable) {
   EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kOpenFailed);
   vl::ScriptFilesEnd();
   EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kNotActive);
+}
+
+TEST(EngineContext, EachContextHasItsOwnMediaSettings) {
+  VlAviCompression options{};
+  ASSERT_EQ(GetAviCompression(&options), 0);
+  options.quality = 1234;
+  ASSERT_EQ(SetAviCompression(&options), 0);
+  const vl::MediaHandlerOps* loggerRow = vl::HandlerOps(vl::kHandlerLogger);
+  ASSERT_NE(loggerRow, nullptr);  // registered when the engine loaded
+  {
+    vl::ScopedEngineContext scoped;
+    VlAviCompression fresh{};
+    ASSERT_EQ(GetAviCompression(&fresh), 0);
+    EXPECT_EQ(fresh.quality, 8000);  // the default
+    EXPECT_EQ(vl::HandlerOps(vl::kHandlerLogger), loggerRow);  // registered at its load too
+    ASSERT_TRUE(vl::RegisterMediaHandler(vl::kHandlerLogger, nullptr));
+    EXPECT_EQ(vl::HandlerOps(vl::kHandlerLogger), nullptr);
+  }
+  EXPECT_EQ(vl::HandlerOps(vl::kHandlerLogger), loggerRow);
+  ASSERT_EQ(GetAviCompression(&options), 0);
+  EXPECT_EQ(options.quality, 1234);
+  ASSERT_EQ(SetAviCompression(nullptr), 0);
 }
 
 TEST(EngineContext, NestedScopesUnwindInOrder) {
