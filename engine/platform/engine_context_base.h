@@ -13,6 +13,7 @@
 // InitVL and EndVL): the session checks that.
 #pragma once
 
+#include "engine/platform/clock_state.h"
 #include "engine/platform/message_sink_state.h"
 
 namespace vl {
@@ -24,6 +25,7 @@ struct PlatformContext {
   virtual ~PlatformContext();
 
   MessageSinkState messageSink;
+  ClockState clock;
 };
 
 // The current context, or null before the session loads the engine and

@@ -11,6 +11,7 @@
 #include "engine/core/runlog.h"
 #include "engine/platform/message_sink.h"
 #include "engine/media/handler_table.h"
+#include "engine/platform/clock.h"
 #include "engine/media/video_file.h"
 #include "engine/script/script_files.h"
 #include "engine/session/engine_context.h"
@@ -116,6 +117,19 @@ TEST(EngineContext, EachContextHasItsOwnMediaSettings) {
   ASSERT_EQ(GetAviCompression(&options), 0);
   EXPECT_EQ(options.quality, 1234);
   ASSERT_EQ(SetAviCompression(nullptr), 0);
+}
+
+TEST(EngineContext, AReplacedClockBelongsToItsContext) {
+  vl::ManualClock manual(5'000'000);
+  vl::SetCurrentClock(&manual);
+  {
+    vl::ScopedEngineContext scoped;
+    EXPECT_NE(&vl::CurrentClock(), &manual);  // the system clock
+  }
+  EXPECT_EQ(&vl::CurrentClock(), &manual);
+  EXPECT_EQ(vl::CurrentClock().nowMs(), 5);
+  vl::SetCurrentClock(nullptr);
+  EXPECT_NE(&vl::CurrentClock(), &manual);
 }
 
 TEST(EngineContext, NestedScopesUnwindInOrder) {
