@@ -1,23 +1,11 @@
 #include "engine/core/engine_info.h"
 
-#include <atomic>
+#include "engine/core/core_context.h"
 
 namespace vl {
-namespace {
 
-// Written by the engine's load and its first start (under the lifecycle
-// lock), read by every thread after. Made on first use: the library's load
-// hook runs before the other objects of the library are constructed.
-EngineInfo& Info() {
-  static EngineInfo info;
-  return info;
-}
-std::atomic<bool> g_initialised{false};
-
-}  // namespace
-
-const EngineInfo& Engine() { return Info(); }
-EngineInfo& MutableEngineInfo() { return Info(); }
+const EngineInfo& Engine() { return CoreCtx().engine.info; }
+EngineInfo& MutableEngineInfo() { return CoreCtx().engine.info; }
 
 uint32_t MakeInstanceId(pid_t pid, uint32_t randomBits) {
   constexpr uint32_t kPidBits = 22;  // the kernel's largest pid_max is 2^22
@@ -25,7 +13,7 @@ uint32_t MakeInstanceId(pid_t pid, uint32_t randomBits) {
   return (randomBits << kPidBits) | (uint32_t(pid) & kPidMask);
 }
 
-bool EngineInitialised() { return g_initialised.load(); }
-void SetEngineInitialised(bool running) { g_initialised.store(running); }
+bool EngineInitialised() { return CoreCtx().engine.initialised.load(); }
+void SetEngineInitialised(bool running) { CoreCtx().engine.initialised.store(running); }
 
 }  // namespace vl

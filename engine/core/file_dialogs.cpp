@@ -1,11 +1,11 @@
 // FileDialog: the engine picks title, filter and default extension for a
 // purpose; the front end's registered handler shows the dialog.
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "engine/api/velmora.h"
+#include "engine/core/core_context.h"
 #include "engine/core/file_filter.h"
 #include "engine/platform/ascii.h"
 
@@ -42,10 +42,7 @@ constexpr DialogPurpose kPurposes[] = {
 
 constexpr int kPathBufferSize = 2048;
 
-std::mutex g_handlerMutex;
-VlFileDialogHandler g_handler = nullptr;
-void* g_handlerContext = nullptr;
-
+// The caller's copies of the answers, valid until the same thread asks again.
 thread_local char t_chosenPath[kPathBufferSize];
 thread_local std::string t_qtFilter;
 
@@ -55,9 +52,10 @@ thread_local std::string t_qtFilter;
 using namespace vl;
 
 extern "C" VL_API void SetFileDialogHandler(VlFileDialogHandler fn, void* ctx) {
-  std::lock_guard lock(g_handlerMutex);
-  g_handler = fn;
-  g_handlerContext = ctx;
+  FileDialogState& state = CoreCtx().fileDialog;
+  std::lock_guard lock(state.mutex);
+  state.handler = fn;
+  state.handlerContext = ctx;
 }
 
 extern "C" VL_API const char* FileDialog(const char* initialName, int type) {
@@ -65,9 +63,10 @@ extern "C" VL_API const char* FileDialog(const char* initialName, int type) {
   VlFileDialogHandler handler;
   void* context;
   {
-    std::lock_guard lock(g_handlerMutex);
-    handler = g_handler;
-    context = g_handlerContext;
+    FileDialogState& state = CoreCtx().fileDialog;
+    std::lock_guard lock(state.mutex);
+    handler = state.handler;
+    context = state.handlerContext;
   }
   if (!handler) return nullptr;
   // The dialog starts with the initial name and writes the choice over it.

@@ -1,19 +1,18 @@
 #include "engine/core/model_tables.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "engine/api/velmora.h"
+#include "engine/core/core_context.h"
 #include "engine/core/positions.h"
 
 namespace vl {
 namespace {
 
-// Zero-initialised static storage: about 29 MB per copy, almost all of it
-// in the event table, and only touched pages cost memory.
-ModelTables g_copies[2];
-int g_current = 0;
-std::atomic<uint32_t> g_revision{0};
+ModelState& State() { return CoreCtx().model; }
+
+// Both copies of the model.
+ModelTables* Copies() { return State().copies.get(); }
 
 void CopyModel(ModelTables& to, const ModelTables& from) {
   std::memcpy(to.positions, from.positions, sizeof(PositionRecord) * size_t(from.positionCount));
@@ -28,18 +27,19 @@ void CopyModel(ModelTables& to, const ModelTables& from) {
 
 }  // namespace
 
-ModelTables& Model() { return g_copies[g_current]; }
-ModelTables& SavedModel() { return g_copies[1 - g_current]; }
+ModelTables& Model() { return Copies()[State().current]; }
+ModelTables& SavedModel() { return Copies()[1 - State().current]; }
 
 void TakeUndoPoint() { CopyModel(SavedModel(), Model()); }
 
 void SwapModelCopies() {
-  g_current = 1 - g_current;
+  int& current = State().current;
+  current = 1 - current;
   MarkModelChanged();
 }
 
-void MarkModelChanged() { g_revision.fetch_add(1, std::memory_order_release); }
-uint32_t ModelRevision() { return g_revision.load(std::memory_order_acquire); }
+void MarkModelChanged() { State().revision.fetch_add(1, std::memory_order_release); }
+uint32_t ModelRevision() { return State().revision.load(std::memory_order_acquire); }
 
 void CopyEventRecord(EventRecord& to, const EventRecord& from) {
   if (&to == &from) return;
@@ -51,7 +51,8 @@ void CopyEventRecord(EventRecord& to, const EventRecord& from) {
 }
 
 void EmptyModelTables() {
-  for (ModelTables& copy : g_copies) {
+  for (int i = 0; i < 2; ++i) {
+    ModelTables& copy = Copies()[i];
     copy.positionCount = 0;
     copy.sourceCount = 0;
     copy.eventCount = 0;
@@ -72,7 +73,7 @@ void NewModel() {
 // Engine stages.
 
 void ResetSourceTables() {
-  for (ModelTables& copy : g_copies) copy.sourceCount = 0;
+  for (int i = 0; i < 2; ++i) Copies()[i].sourceCount = 0;
   MarkModelChanged();
 }
 

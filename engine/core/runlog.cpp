@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 
+#include "engine/core/core_context.h"
 #include "engine/platform/ascii.h"
-#include "engine/platform/event.h"
 #include "engine/platform/log_module.h"
 #include "engine/platform/message_sink.h"
 #include "engine/platform/numbers.h"
@@ -34,11 +33,6 @@ LevelStyle StyleOf(int level) {
   }
 }
 
-// Serialises writers of the log file: an auto-reset event, created signalled.
-Event g_logLock(Event::Reset::Auto, /*initiallySet=*/true);
-std::atomic<int> g_logFd{-1};
-std::atomic<uint32_t> g_instanceId{0};
-
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = write(fd, data.data(), data.size());
@@ -52,17 +46,18 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 void WriteLogLine(int level, std::string_view message) {
-  if (g_logFd.load() < 0) return;
+  RunLogState& log = CoreCtx().runLog;
+  if (log.fd.load() < 0) return;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::string line = FormatLogLine(g_instanceId.load(), local, StyleOf(level).type, message);
+  std::string line = FormatLogLine(log.instanceId.load(), local, StyleOf(level).type, message);
   // A writer that holds the lock too long must not stop logging: after the
   // bounded wait the line is written anyway, as one write.
-  bool locked = g_logLock.wait(kLockWaitMs);
-  int fd = g_logFd.load();
+  bool locked = log.lock.wait(kLockWaitMs);
+  int fd = log.fd.load();
   if (fd >= 0) WriteAll(fd, line);
-  if (locked) g_logLock.set();
+  if (locked) log.lock.set();
 }
 
 // The run log names the thread a line comes from ("[render] ..."); the
@@ -146,18 +141,23 @@ bool RunLogOpen(const std::string& path, uint32_t instanceId) {
     close(fd);
     return false;
   }
-  g_instanceId.store(instanceId);
-  g_logFd.store(fd);
+  RunLogState& log = CoreCtx().runLog;
+  log.instanceId.store(instanceId);
+  log.fd.store(fd);
   return true;
 }
 
 void RunLogClose() {
-  bool locked = g_logLock.wait(-1);
-  int fd = g_logFd.exchange(-1);
+  RunLogState& log = CoreCtx().runLog;
+  bool locked = log.lock.wait(-1);
+  int fd = log.fd.exchange(-1);
   if (fd >= 0) close(fd);
-  if (locked) g_logLock.set();
+  if (locked) log.lock.set();
 }
 
-bool RunLogIsOpen() { return g_logFd.load() >= 0; }
+// Also asked between the engine's unload and a new load: no context, no log.
+bool RunLogIsOpen() {
+  return CurrentContextBase() && CoreCtx().runLog.fd.load() >= 0;
+}
 
 }  // namespace vl

@@ -4,10 +4,15 @@
 
 namespace vl {
 
-double g_degreeTangents[180];
-
-void BuildTangentTable() {
-  for (int i = 0; i < 180; ++i) g_degreeTangents[i] = std::tan(i * 0.0174532925);
+const std::array<double, 180>& DegreeTangents() {
+  static const std::array<double, 180> table = [] {
+    std::array<double, 180> tangents{};
+    for (int i = 0; i < 180; ++i) tangents[size_t(i)] = std::tan(i * 0.0174532925);
+    return tangents;
+  }();
+  return table;
 }
+
+void BuildTangentTable() { DegreeTangents(); }
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/media/media_context.h"
 #include "engine/platform/numbers.h"
 
 namespace vl {
@@ -45,9 +46,6 @@ const AviEncoderChoice* FindChoice(const char* encoder) {
   return nullptr;
 }
 
-std::mutex g_lock;
-VlAviCompression g_options = DefaultAviCompression();
-
 bool ValidFourcc(const char (&tag)[4]) {
   if (tag[0] == 0) return tag[1] == 0 && tag[2] == 0 && tag[3] == 0;
   for (char c : tag)
@@ -68,8 +66,9 @@ VlAviCompression DefaultAviCompression() {
 }
 
 VlAviCompression CurrentAviCompression() {
-  std::lock_guard<std::mutex> hold(g_lock);
-  return g_options;
+  AviCompressionState& state = MediaCtx().aviCompression;
+  std::lock_guard<std::mutex> hold(state.mutex);
+  return state.options;
 }
 
 bool ApplyAviCompression(const VlAviCompression& o, float fps, mediaio::VideoEncoderSettings* v,
@@ -111,8 +110,9 @@ extern "C" VL_API int SetAviCompression(const VlAviCompression* options) {
   if (!FindChoice(next.encoder) || !vl::ValidFourcc(next.fourcc)) return -1;
   if (next.quality < -1 || next.quality > 10000) return -1;
   if (next.keyFrameEvery < VL_AVI_KEY_EVERY_SECOND) return -1;
-  std::lock_guard<std::mutex> hold(vl::g_lock);
-  vl::g_options = next;
+  vl::AviCompressionState& state = vl::MediaCtx().aviCompression;
+  std::lock_guard<std::mutex> hold(state.mutex);
+  state.options = next;
   return 0;
 }
 

@@ -1,19 +1,14 @@
 #include "engine/media/avi_port.h"
 
-#include <atomic>
+#include "engine/media/media_context.h"
 
 namespace vl {
-namespace {
-
-std::atomic<const AviOperations*> g_avi{nullptr};
-
-}  // namespace
 
 const AviOperations& Avi() {
-  const AviOperations* ops = g_avi.load();
+  const AviOperations* ops = MediaCtx().aviPort.ops.load();
   return ops ? *ops : AviFileOperations();
 }
 
-void SetAviOperations(const AviOperations* ops) { g_avi.store(ops); }
+void SetAviOperations(const AviOperations* ops) { MediaCtx().aviPort.ops.store(ops); }
 
 }  // namespace vl

@@ -1,21 +1,18 @@
 #include "engine/media/backend_loader.h"
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <type_traits>
 
 #include "engine/core/engine_info.h"
 #include "engine/core/runlog.h"
+#include "engine/media/media_context.h"
 #include "engine/media/overlay_handlers.h"
-#include "engine/platform/dynlib.h"
 
 namespace vl {
 namespace {
 
-// Bits of the backends loaded, for MediaLibraryStatus; any thread reads them.
-std::atomic<int> g_mediaLibraryStatus{0};
-
+BackendLoaderState& Loader() { return MediaCtx().backends; }
 
 // What the loader says about one backend. The load failure and missing
 // interface texts are error boxes; the init failure level differs.
@@ -70,20 +67,6 @@ constexpr BackendTexts kDirectShowTexts = {
     "DirectShow support enabled",
     4,
 };
-
-template <typename Record>
-struct LoadedBackend {
-  DynamicLibrary library;
-  BackendFunctions<Record> functions{};
-  std::atomic<bool> loaded{false};
-};
-
-LoadedBackend<WM9struct> g_windowsMedia;
-LoadedBackend<QTstruct> g_quickTime;
-LoadedBackend<DSstruct> g_directShow;
-std::atomic<bool> g_dsGeneralUse{false};
-std::mutex g_loaderMutex;  // the count and the loads change together
-int g_initCount = 0;
 
 template <typename Fn>
 bool BindOne(const DynamicLibrary& library, const char* prefix, const char* name, Fn* slot) {
@@ -153,54 +136,64 @@ int LoadBackend(LoadedBackend<Record>& backend, const BackendTexts& texts, bool 
   return 0;
 }
 
-void PublishStatus() {
+void PublishStatus(const BackendLoaderState& loader) {
   int bits = 0;
-  if (g_windowsMedia.loaded) bits |= kWindowsMediaTexts.statusBit;
-  if (g_quickTime.loaded) bits |= kQuickTimeTexts.statusBit;
-  if (g_directShow.loaded) bits |= kDirectShowTexts.statusBit;
+  if (loader.windowsMedia.loaded) bits |= kWindowsMediaTexts.statusBit;
+  if (loader.quickTime.loaded) bits |= kQuickTimeTexts.statusBit;
+  if (loader.directShow.loaded) bits |= kDirectShowTexts.statusBit;
   SetMediaLibraryStatus(bits);
+}
+
+// The functions of a backend that is loaded, else null.
+template <typename Record>
+const BackendFunctions<Record>* IfLoaded(const LoadedBackend<Record>& backend) {
+  return backend.loaded ? &backend.functions : nullptr;
 }
 
 }  // namespace
 
-void SetMediaLibraryStatus(int bits) { g_mediaLibraryStatus.store(bits & 7); }
-int MediaLibraryStatusBits() { return g_mediaLibraryStatus.load(); }
+void SetMediaLibraryStatus(int bits) { Loader().status.store(bits & 7); }
+int MediaLibraryStatusBits() { return Loader().status.load(); }
 
-const WmFunctions* WindowsMedia() { return g_windowsMedia.loaded ? &g_windowsMedia.functions : nullptr; }
-const QtFunctions* QuickTime() { return g_quickTime.loaded ? &g_quickTime.functions : nullptr; }
-const DsFunctions* DirectShow() { return g_directShow.loaded ? &g_directShow.functions : nullptr; }
-bool DirectShowInGeneralUse() { return g_dsGeneralUse.load(); }
+const WmFunctions* WindowsMedia() { return IfLoaded(Loader().windowsMedia); }
+const QtFunctions* QuickTime() { return IfLoaded(Loader().quickTime); }
+const DsFunctions* DirectShow() { return IfLoaded(Loader().directShow); }
+bool DirectShowInGeneralUse() { return Loader().dsGeneralUse.load(); }
 
 int MediaInitCount() {
-  std::lock_guard lock(g_loaderMutex);
-  return g_initCount;
+  BackendLoaderState& loader = Loader();
+  std::lock_guard lock(loader.mutex);
+  return loader.initCount;
 }
 
 int VideoFileInit() {
-  std::lock_guard lock(g_loaderMutex);
-  if (g_initCount == 0) {
-    LoadBackend(g_windowsMedia, kWindowsMediaTexts, false, true);
-    LoadBackend(g_quickTime, kQuickTimeTexts, false, false);
-    if (LoadBackend(g_directShow, kDirectShowTexts, true, true) == 0)
-      g_dsGeneralUse = g_directShow.functions.version() > VL_DS_GENERAL_USE_VERSION;
-    PublishStatus();
+  BackendLoaderState& loader = Loader();
+  std::lock_guard lock(loader.mutex);
+  if (loader.initCount == 0) {
+    LoadBackend(loader.windowsMedia, kWindowsMediaTexts, false, true);
+    LoadBackend(loader.quickTime, kQuickTimeTexts, false, false);
+    if (LoadBackend(loader.directShow, kDirectShowTexts, true, true) == 0)
+      loader.dsGeneralUse =
+          loader.directShow.functions.version() > VL_DS_GENERAL_USE_VERSION;
+    PublishStatus(loader);
   }
-  ++g_initCount;
+  ++loader.initCount;
   return 0;
 }
 
 void VideoFileEnd() {
-  std::lock_guard lock(g_loaderMutex);
-  if (g_initCount > 1) {
-    --g_initCount;
+  BackendLoaderState& loader = Loader();
+  std::lock_guard lock(loader.mutex);
+  if (loader.initCount > 1) {
+    --loader.initCount;
     return;
   }
-  if (g_initCount == 0) return;  // never started: nothing to unload
-  g_initCount = 0;
-  Release(g_directShow);
-  Release(g_quickTime);
-  Release(g_windowsMedia);
-  PublishStatus();
+  if (loader.initCount == 0) return;  // never started: nothing to unload
+  loader.initCount = 0;
+  Release(loader.directShow);
+  Release(loader.quickTime);
+  Release(loader.windowsMedia);
+  PublishStatus(loader);
 }
 
 }  // namespace vl

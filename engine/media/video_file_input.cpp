@@ -1,14 +1,11 @@
 // Reading from an open input handle: frames, audio, positioning and size,
 // each passed to the row of the handle's kind.
-#include <atomic>
-
 #include "engine/media/handler_table.h"
+#include "engine/media/media_context.h"
 #include "engine/media/video_file.h"
 
 namespace vl {
 namespace {
-
-std::atomic<float> g_playbackRate{0.0f};
 
 // Audio decoded by a second backend (mix and match) is read as that
 // backend's audio-only kind reads it; otherwise the handle's own kind.
@@ -20,8 +17,8 @@ int AudioKind(const VideoFile& vf) {
 
 }  // namespace
 
-void SetMediaPlaybackRate(float fps) { g_playbackRate = fps; }
-float MediaPlaybackRate() { return g_playbackRate.load(); }
+void SetMediaPlaybackRate(float fps) { MediaCtx().videoInput.playbackRate = fps; }
+float MediaPlaybackRate() { return MediaCtx().videoInput.playbackRate.load(); }
 
 void RefreshLoggerLength(VideoFile* vf) {
   if (vf->handler != kHandlerLogger || !vf->logger.lengthChanged) return;

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "engine/platform/engine_context_base.h"
+
 namespace vl {
 namespace {
 
@@ -12,16 +14,18 @@ int64_t ReadClockNs(clockid_t id) {
 }
 
 const SystemClock kSystemClock;
-std::atomic<const Clock*> g_clock{&kSystemClock};
 
 }  // namespace
 
 int64_t SystemClock::nowNs() const { return ReadClockNs(CLOCK_MONOTONIC); }
 
-const Clock& CurrentClock() { return *g_clock.load(std::memory_order_acquire); }
+const Clock& CurrentClock() {
+  const Clock* replacement = PlatformCtx().clock.replacement.load(std::memory_order_acquire);
+  return replacement ? *replacement : kSystemClock;
+}
 
 void SetCurrentClock(const Clock* clock) {
-  g_clock.store(clock ? clock : &kSystemClock, std::memory_order_release);
+  PlatformCtx().clock.replacement.store(clock, std::memory_order_release);
 }
 
 uint32_t TickCountMs() { return uint32_t(ReadClockNs(CLOCK_BOOTTIME) / 1'000'000); }

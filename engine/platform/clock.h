@@ -1,5 +1,5 @@
-// Monotonic time for pacing and time-outs. The process-wide clock can be
-// replaced so that tests drive time by hand.
+// Monotonic time for pacing and time-outs. The engine context's clock can
+// be replaced so that tests drive time by hand.
 #pragma once
 
 #include <atomic>

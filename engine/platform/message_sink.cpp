@@ -6,23 +6,18 @@
 #include <string>
 
 #include "engine/platform/ascii.h"
+#include "engine/platform/engine_context_base.h"
 
 namespace vl {
-namespace {
-
-std::mutex g_sinkMutex;
-VlMessageSink g_sink = nullptr;
-void* g_sinkContext = nullptr;
-
-}  // namespace
 
 int ShowUserMessage(int level, const char* caption, const char* text) {
+  MessageSinkState& state = PlatformCtx().messageSink;
   VlMessageSink sink;
   void* context;
   {
-    std::lock_guard lock(g_sinkMutex);
-    sink = g_sink;
-    context = g_sinkContext;
+    std::lock_guard lock(state.mutex);
+    sink = state.sink;
+    context = state.sinkContext;
   }
   if (sink) return sink(context, level, caption ? caption : "", text ? text : "");
   WriteStderrLine(caption, text);
@@ -41,7 +36,8 @@ void WriteStderrLine(const char* caption, const char* text) {
 }  // namespace vl
 
 extern "C" VL_API void SetMessageSink(VlMessageSink fn, void* ctx) {
-  std::lock_guard lock(vl::g_sinkMutex);
-  vl::g_sink = fn;
-  vl::g_sinkContext = fn ? ctx : nullptr;
+  vl::MessageSinkState& state = vl::PlatformCtx().messageSink;
+  std::lock_guard lock(state.mutex);
+  state.sink = fn;
+  state.sinkContext = fn ? ctx : nullptr;
 }

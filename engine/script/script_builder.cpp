@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,12 @@
 #include "engine/datalogger/logger_script_lines.h"
 #include "engine/leaderboard/leader_script_lines.h"
 #include "engine/platform/numbers.h"
+#include "engine/script/script_context.h"
 #include "engine/script/script_escape.h"
 #include "engine/script/script_files.h"
 
 namespace vl {
 namespace {
-
-std::atomic<bool> g_built{false};
-std::atomic<uint32_t> g_builtRevision{0};
 
 // Apply-flag groups of a ChangeSettings action.
 enum ApplyFlag : int {
@@ -271,7 +268,10 @@ bool WriteScriptText(TextSink& sink) {
   return plan.complete;
 }
 
-bool ScriptIsCurrent() { return g_built.load() && g_builtRevision.load() == ModelRevision(); }
+bool ScriptIsCurrent() {
+  const ScriptBuilderState& built = ScriptCtx().builder;
+  return built.built.load() && built.builtRevision.load() == ModelRevision();
+}
 
 int BuildScript() {
   if (ScriptIsCurrent()) return 0;
@@ -280,8 +280,9 @@ int BuildScript() {
     LogMessage(VL_LOG_TRACE, "Zero positions available on call to BuildScript()");
     return -2;
   }
+  ScriptBuilderState& built = ScriptCtx().builder;
   const std::string& path = Engine().scriptPath;
-  g_built = false;
+  built.built = false;
   uint32_t revision = ModelRevision();
   FileSink file(path);
   if (path.empty() || !file.opened()) {
@@ -298,8 +299,8 @@ int BuildScript() {
   // A script that left sources out is built again next time: their files
   // may be back by then.
   if (complete) {
-    g_builtRevision = revision;
-    g_built = true;
+    built.builtRevision = revision;
+    built.built = true;
   }
   return 0;
 }

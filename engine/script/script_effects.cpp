@@ -9,31 +9,15 @@
 #include "engine/api/velmora.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/numbers.h"
+#include "engine/script/script_context.h"
 #include "engine/script/script_parser.h"
 
 namespace vl {
 namespace {
 
-struct Effect {
-  bool active = false;
-  int type = 0;
-  float start = 0;
-  float nextUpdate = 0;
-  float end = 0;
-  int source = 0;
-  int initial = 0;
-  ScriptRect saved{};
-};
+using Effect = ScriptEffect;
 
-struct EffectTable {
-  std::array<Effect, kMaxScriptEffects> effects{};
-  EffectDurations durations;
-};
-
-EffectTable& Table() {
-  static EffectTable table;
-  return table;
-}
+ScriptEffectsState& Table() { return ScriptCtx().effects; }
 
 // Each family animates one property; zoom and expand have no family.
 int Family(int type) {
@@ -173,7 +157,7 @@ int InitialValue(int type, const ScriptSource& s) {
 void SetScriptEffectDurations(const EffectDurations& durations) { Table().durations = durations; }
 
 int ScriptEffectCreate(const char* sourceKey, int type, float startTime) {
-  EffectTable& table = Table();
+  ScriptEffectsState& table = Table();
   Effect* slot = nullptr;
   for (Effect& e : table.effects)
     if (!e.active) {

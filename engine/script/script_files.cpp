@@ -2,24 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstring>
 
 #include "engine/core/runlog.h"
+#include "engine/script/script_context.h"
 
 namespace vl {
 namespace {
 
-// What a file on disk was when it was opened; a different answer now means
-// the file was replaced or rewritten and the open handle is stale.
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  int64_t modifiedNs = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+using Slot = ScriptFileSlotState;
+
+ScriptFilesState& Files() { return ScriptCtx().files; }
 
 FileIdentity IdentityOf(const std::string& path) {
   FileIdentity id;
@@ -37,18 +30,6 @@ FileIdentity IdentityOf(const std::string& path) {
   return id;
 }
 
-struct Slot {
-  bool inUse = false;
-  std::string path;
-  FileIdentity identity;
-  VideoFile vf{};
-};
-
-std::mutex g_mutex;
-bool g_active = false;
-std::atomic<bool> g_renderRunning{false};
-Slot g_slots[kScriptFileSlots];
-
 void CloseSlot(Slot& slot) {
   if (slot.inUse) VideoFileClose(&slot.vf);
   slot.inUse = false;
@@ -57,7 +38,7 @@ void CloseSlot(Slot& slot) {
 }
 
 void CloseAllSlots() {
-  for (Slot& slot : g_slots) CloseSlot(slot);
+  for (Slot& slot : Files().slots) CloseSlot(slot);
 }
 
 // Opens path into a free slot; true on success.
@@ -76,7 +57,7 @@ bool OpenIntoSlot(Slot& slot, const std::string& path, bool quiet) {
 
 // The slot holding path, unless its file changed (then it is closed).
 Slot* FindCurrentSlot(const std::string& path) {
-  for (Slot& slot : g_slots) {
+  for (Slot& slot : Files().slots) {
     if (!slot.inUse || slot.path != path) continue;
     if (slot.identity == IdentityOf(path)) return &slot;
     CloseSlot(slot);
@@ -88,37 +69,38 @@ bool ValidIndex(int index) { return index >= 0 && index < kScriptFileSlots; }
 
 }  // namespace
 
-ScriptFilesLock::ScriptFilesLock() { g_mutex.lock(); }
-ScriptFilesLock::~ScriptFilesLock() { g_mutex.unlock(); }
+ScriptFilesLock::ScriptFilesLock() : mutex_(&Files().mutex) { mutex_->lock(); }
+ScriptFilesLock::~ScriptFilesLock() { mutex_->unlock(); }
 
 void ScriptFilesReset() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(Files().mutex);
   CloseAllSlots();
-  g_active = true;
+  Files().active = true;
 }
 
 void ScriptFilesEnd() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(Files().mutex);
   CloseAllSlots();
-  g_active = false;
+  Files().active = false;
 }
 
 void SetRenderRunning(bool running) {
-  std::lock_guard lock(g_mutex);
-  g_renderRunning = running;
+  std::lock_guard lock(Files().mutex);
+  Files().renderRunning = running;
 }
 
-bool RenderIsRunning() { return g_renderRunning.load(); }
+bool RenderIsRunning() { return Files().renderRunning.load(); }
 
 VideoFile* ScriptFileHandlerGet(const ScriptFilesLock&, const char* path,
                                 ScriptFileStatus* status) {
   ScriptFileStatus ignored;
   if (!status) status = &ignored;
-  if (!g_active || !path) {
+  ScriptFilesState& files = Files();
+  if (!files.active || !path) {
     *status = ScriptFileStatus::kNotActive;
     return nullptr;
   }
-  if (g_renderRunning) {
+  if (files.renderRunning) {
     *status = ScriptFileStatus::kRenderRunning;
     return nullptr;
   }
@@ -127,7 +109,7 @@ VideoFile* ScriptFileHandlerGet(const ScriptFilesLock&, const char* path,
     *status = ScriptFileStatus::kOk;
     return &slot->vf;
   }
-  for (Slot& slot : g_slots) {
+  for (Slot& slot : files.slots) {
     if (slot.inUse) continue;
     if (!OpenIntoSlot(slot, wanted, true)) {
       *status = ScriptFileStatus::kOpenFailed;
@@ -171,8 +153,8 @@ ScriptFileStatus ScriptFileHandlerGetLength(const char* path, float* seconds) {
 
 VideoFile* ScriptFileSlotOpen(int index, const std::string& path) {
   if (!ValidIndex(index)) return nullptr;
-  std::lock_guard lock(g_mutex);
-  Slot& slot = g_slots[index];
+  std::lock_guard lock(Files().mutex);
+  Slot& slot = Files().slots[size_t(index)];
   // Only a slot in use has a handle worth reusing.
   if (slot.inUse && slot.path == path && slot.identity == IdentityOf(path)) {
     VideoFileReuse(&slot.vf);
@@ -184,26 +166,29 @@ VideoFile* ScriptFileSlotOpen(int index, const std::string& path) {
 
 void ScriptFileSlotRelease(int index) {
   if (!ValidIndex(index)) return;
-  std::lock_guard lock(g_mutex);
-  CloseSlot(g_slots[index]);
+  std::lock_guard lock(Files().mutex);
+  CloseSlot(Files().slots[size_t(index)]);
 }
 
 void ScriptFileSlotsReleaseFrom(int first) {
-  std::lock_guard lock(g_mutex);
-  for (int i = first < 0 ? 0 : first; i < kScriptFileSlots; ++i) CloseSlot(g_slots[i]);
+  std::lock_guard lock(Files().mutex);
+  for (int i = first < 0 ? 0 : first; i < kScriptFileSlots; ++i)
+    CloseSlot(Files().slots[size_t(i)]);
 }
 
 VideoFile* ScriptFileSlot(int index) {
   if (!ValidIndex(index)) return nullptr;
-  std::lock_guard lock(g_mutex);
-  return g_slots[index].inUse ? &g_slots[index].vf : nullptr;
+  std::lock_guard lock(Files().mutex);
+  Slot& slot = Files().slots[size_t(index)];
+  return slot.inUse ? &slot.vf : nullptr;
 }
 
 bool ScriptFileSlotInUse(int index, std::string* path) {
   if (!ValidIndex(index)) return false;
-  std::lock_guard lock(g_mutex);
-  if (path) *path = g_slots[index].path;
-  return g_slots[index].inUse;
+  std::lock_guard lock(Files().mutex);
+  const Slot& slot = Files().slots[size_t(index)];
+  if (path) *path = slot.path;
+  return slot.inUse;
 }
 
 }  // namespace vl

@@ -43,6 +43,9 @@ class ScriptFilesLock {
   ~ScriptFilesLock();
   ScriptFilesLock(const ScriptFilesLock&) = delete;
   ScriptFilesLock& operator=(const ScriptFilesLock&) = delete;
+
+ private:
+  std::mutex* mutex_;  // the table's, in the context current when taken
 };
 
 // The handle of the slot that holds path (exact comparison), reopened if

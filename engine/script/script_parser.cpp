@@ -12,6 +12,7 @@
 #include "engine/core/text_utils.h"
 #include "engine/platform/ascii.h"
 #include "engine/platform/paths.h"
+#include "engine/script/script_context.h"
 #include "engine/script/script_effects.h"
 #include "engine/script/script_files.h"
 #include "engine/script/script_state.h"
@@ -113,10 +114,7 @@ int RunAssignment(ScriptState& s, const std::string& line, size_t equals) {
 
 }  // namespace
 
-ScriptState& Script() {
-  static ScriptState state;
-  return state;
-}
+ScriptState& Script() { return ScriptCtx().parser; }
 
 int FindScriptSource(std::string_view key) {
   const ScriptState& s = Script();

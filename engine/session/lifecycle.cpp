@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "engine/api/velmora.h"
@@ -25,20 +24,13 @@
 #include "engine/render/compose/simd_rows.h"
 #include "engine/render/text/fonts.h"
 #include "engine/script/script_files.h"
+#include "engine/session/engine_context.h"
 #include "engine/session/engine_hooks.h"
 #include "engine/session/new_project.h"
 #include "engine/session/pending_stages.h"
 
 namespace vl {
 namespace {
-
-std::atomic<void*> g_ownerWindow{nullptr};
-std::mutex g_lifecycleMutex;  // InitVL and EndVL never overlap
-
-// The process whose StartRunFiles made the log and script, until unload. A
-// forked child has its own pid: it makes files of its own and never removes
-// its parent's.
-pid_t g_runFilesOwner = 0;
 
 int StartOsCheck() { return CheckOperatingSystem() ? 0 : -1; }
 int StartTangents() { BuildTangentTable(); return 0; }
@@ -101,9 +93,34 @@ void MakeRunFiles() {
   LogMessage(VL_LOG_FILE, "Script file: '%s'", info.scriptPath.c_str());
 }
 
+// Unsets the current context and destroys it; the context of an engine
+// still started (InitVL without EndVL) is left alive instead, since its
+// threads read it until the process ends.
+void DropCurrentContext() {
+  PlatformContext* context = CurrentContextBase();
+  if (!context || EngineInitialised()) return;
+  SetCurrentContext(nullptr);
+  delete context;
+}
+
+void RemoveRunFiles() {
+  const EngineInfo& info = Engine();
+  pid_t& owner = EngineCtx().session.runFilesOwner;
+  const bool ours = owner == getpid();
+  RunLogClose();
+  owner = 0;
+  if (!ours) return;
+  if (!info.scriptPath.empty()) unlink(info.scriptPath.c_str());
+  if (info.freshTempDirectory) {
+    // Nobody would look for it again; rmdir leaves it if others' files are in it.
+    unlink(info.logPath.c_str());
+    rmdir(info.tempDirectory.c_str());
+  }
+}
+
 }  // namespace
 
-void* OwnerWindow() { return g_ownerWindow.load(); }
+void* OwnerWindow() { return EngineCtx().session.ownerWindow.load(); }
 
 int RunEngineStages(const EngineStage* stages, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -120,21 +137,24 @@ void StopEngineStages(const EngineStage* stages, size_t count) {
     if (stages[j].stop) stages[j].stop();
 }
 
-void EngineLoad() {
-  SetEngineInitialised(false);
-  SetMediaLibraryStatus(0);
+void PrepareLoadedContext() {
   InstallEngineHooks();
-  g_runFilesOwner = 0;
-  EngineInfo& info = MutableEngineInfo();
-  info = EngineInfo{};
-  info.executablePath = ExecutablePath();
+  MutableEngineInfo().executablePath = ExecutablePath();
+}
+
+void EngineLoad() {
+  // A second load without an unload starts over with a fresh context.
+  DropCurrentContext();
+  SetCurrentContext(new EngineContext);
+  PrepareLoadedContext();
 }
 
 int StartRunFiles() {
   EngineInfo& info = MutableEngineInfo();
-  if (g_runFilesOwner != getpid()) {
+  pid_t& owner = EngineCtx().session.runFilesOwner;
+  if (owner != getpid()) {
     // The ID names the process in its log lines: made with its files.
-    g_runFilesOwner = getpid();
+    owner = getpid();
     info.instanceId = MakeInstanceId(getpid(), RandomBits32());
     MakeRunFiles();
   }
@@ -143,17 +163,9 @@ int StartRunFiles() {
 }
 
 void EngineUnload() {
-  const EngineInfo& info = Engine();
-  const bool ours = g_runFilesOwner == getpid();
-  RunLogClose();
-  g_runFilesOwner = 0;
-  if (!ours) return;
-  if (!info.scriptPath.empty()) unlink(info.scriptPath.c_str());
-  if (info.freshTempDirectory) {
-    // Nobody would look for it again; rmdir leaves it if others' files are in it.
-    unlink(info.logPath.c_str());
-    rmdir(info.tempDirectory.c_str());
-  }
+  if (!CurrentContextBase()) return;  // unloaded already
+  RemoveRunFiles();
+  DropCurrentContext();
 }
 
 }  // namespace vl
@@ -161,8 +173,9 @@ void EngineUnload() {
 using namespace vl;
 
 extern "C" VL_API int InitVL(void* ownerWindow) {
-  std::lock_guard lock(g_lifecycleMutex);
-  g_ownerWindow = ownerWindow;
+  SessionState& session = EngineCtx().session;
+  std::lock_guard lock(session.lifecycleMutex);
+  session.ownerWindow = ownerWindow;
   if (EngineInitialised()) return 0;  // already running: only the owner changes
   LogMessage(VL_LOG_TRACE, "InitVL() - Start");
   int result = RunEngineStages(kInitStages, std::size(kInitStages));
@@ -173,7 +186,7 @@ extern "C" VL_API int InitVL(void* ownerWindow) {
 }
 
 extern "C" VL_API void EndVL(void) {
-  std::lock_guard lock(g_lifecycleMutex);
+  std::lock_guard lock(EngineCtx().session.lifecycleMutex);
   if (!EngineInitialised()) return;
   SetEngineInitialised(false);
   LogMessage(VL_LOG_TRACE, "EndVL() - Start");

@@ -10,10 +10,16 @@ namespace vl {
 // path, and nothing that touches a file, so that
 // nothing planted in the temporary folder can stop a program before main.
 // A test program that links the engine directly calls these itself.
+// EngineLoad makes the process's engine context (engine_context.h) and
+// EngineUnload destroys it.
 void EngineLoad();
 // Deletes the script file and closes the run log; a fresh folder made in
 // place of an unsafe one goes too (with our files, if no others are in it).
 void EngineUnload();
+
+// Readies the current, freshly made context as a load does: the hooks the
+// lower layers are handed and the executable's path.
+void PrepareLoadedContext();
 
 // The engine's files, as InitVL's first stage. The first call chooses the
 // private folder (a fresh one when the usual one is unsafe, saying why on

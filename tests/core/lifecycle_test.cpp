@@ -90,9 +90,9 @@ TEST(Lifecycle, InitLogsTheSystemAndBuildsTheTangentTable) {
   ASSERT_EQ(InitVL(nullptr), 0);
   EXPECT_TRUE(LogContains(",,\"Linux 64-bit version ")) << vltest::ReadFile(vl::Engine().logPath);
   EXPECT_TRUE(LogContains(",,\"CPU Count: "));
-  EXPECT_DOUBLE_EQ(vl::g_degreeTangents[0], 0.0);
-  EXPECT_NEAR(vl::g_degreeTangents[45], 1.0, 1e-6);
-  EXPECT_NEAR(vl::g_degreeTangents[135], -1.0, 1e-6);
+  EXPECT_DOUBLE_EQ(vl::DegreeTangents()[0], 0.0);
+  EXPECT_NEAR(vl::DegreeTangents()[45], 1.0, 1e-6);
+  EXPECT_NEAR(vl::DegreeTangents()[135], -1.0, 1e-6);
   EndVL();
 }
 
