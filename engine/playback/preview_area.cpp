@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/runlog.h"
+#include "engine/playback/playback_context.h"
 #include "engine/platform/log_module.h"
 #include "engine/platform/cpu.h"
 #include "engine/platform/event.h"
@@ -20,30 +21,8 @@ namespace {
 
 constexpr int kThreadJoinMs = 1000;
 
-struct PreviewArea {
-  std::atomic<bool> exists{false};
-  VlFrameSink sink{};
-  int width = 0, height = 0;
-  std::vector<uint8_t> bitmap;
-  // Guards the bitmap and the sink against presents from other threads.
-  std::mutex bitmapMutex;
 
-  // The render being shown: its buffer, and the scaling job when sizes differ.
-  const uint8_t* renderBuffer = nullptr;
-  int renderWidth = 0, renderHeight = 0;
-  bool scale = false;
-  CopyVideoJob scaling{};
-
-  StoppableThread thread;
-  bool threadRunning = false;
-  // Set while the preview does not read the render buffer.
-  Event idle{Event::Reset::Manual, true};
-};
-
-PreviewArea& Area() {
-  static PreviewArea area;
-  return area;
-}
+PreviewArea& Area() { return PlaybackCtx().previewArea; }
 
 // Copies or scales the render buffer into the bitmap, then presents it.
 void ShowRenderBuffer(PreviewArea& a) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/platform/cpu.h"
+#include "engine/playback/playback_context.h"
 #include "engine/playback/render_session.h"
 #include "engine/playback/render_status.h"
 
@@ -13,25 +14,8 @@ namespace {
 
 constexpr int kMaxOutputSide = 8192;
 
-// Values other threads read or write while a render runs.
-struct LoopShared {
-  std::mutex settingsMutex;
-  RenderSettings settings;
-  std::atomic<int> stop{0};
-  std::atomic<float> previewTime{0};
-  std::atomic<int> previewVolume{100};
-  std::atomic<int> cpuOverride{0};
-  std::atomic<int> shown{0};
-  std::atomic<int> dropped{0};
-  std::mutex resultMutex;
-  int lastResult = 0;
-  int sequence = 0;
-};
 
-LoopShared& Shared() {
-  static LoopShared shared;
-  return shared;
-}
+LoopShared& Shared() { return PlaybackCtx().renderShared; }
 
 }  // namespace
 

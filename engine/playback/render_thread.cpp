@@ -5,6 +5,7 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/runlog.h"
+#include "engine/playback/playback_context.h"
 #include "engine/platform/log_module.h"
 #include "engine/platform/event.h"
 #include "engine/platform/thread.h"
@@ -15,33 +16,11 @@ namespace {
 
 constexpr int kJoinMs = 1000;
 
-struct RenderThreadState {
-  StoppableThread thread;
-  bool started = false;
-  Event command{Event::Reset::Auto};
-  Event idle{Event::Reset::Manual};
-  std::atomic<int> code{kCommandNone};
-  std::atomic<bool> playing{false};
-  std::mutex jobMutex;
-  RenderJob job;
-};
 
-RenderThreadState& State() {
-  static RenderThreadState state;
-  return state;
-}
+RenderThreadState& State() { return PlaybackCtx().renderThread; }
 
-struct PowerInhibit {
-  std::mutex mutex;
-  VlPowerInhibitHandler handler = nullptr;
-  void* ctx = nullptr;
-  bool inhibited = false;
-};
 
-PowerInhibit& Power() {
-  static PowerInhibit power;
-  return power;
-}
+PowerInhibit& Power() { return PlaybackCtx().powerInhibit; }
 
 void RenderThreadBody(StoppableThread::Context& ctx) {
   SetLogModule("render");

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/playback/playback_context.h"
 #include "engine/render/text/source_title.h"
 #include "engine/script/script_parser.h"
 
@@ -10,8 +11,7 @@ namespace vl {
 namespace {
 
 std::array<SourceRenderState, kMaxScriptSources>& States() {
-  static auto states = std::make_unique<std::array<SourceRenderState, kMaxScriptSources>>();
-  return *states;
+  return *PlaybackCtx().sourceRender;
 }
 
 }  // namespace
