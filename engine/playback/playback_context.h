@@ -12,7 +12,7 @@
 #include "engine/playback/render_shared_state.h"
 #include "engine/playback/render_thread_state.h"
 #include "engine/playback/source_render_state.h"
-#include "engine/render/compose/render_context.h"
+#include "engine/render/render_context.h"
 #include "engine/script/script_source.h"
 
 namespace vl {

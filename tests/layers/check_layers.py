@@ -19,7 +19,7 @@ LAYERS = [
     ("formats", ["datalogger", "leaderboard"]),
     ("media", ["media"]),
     ("script", ["script"]),
-    ("render", ["render/compose", "render/text", "render/audio"]),
+    ("render", ["render/compose", "render/text", "render/audio", "render"]),
     ("playback", ["playback"]),
     ("session", ["session"]),
 ]

@@ -6,25 +6,18 @@
 #include "engine/core/runlog.h"
 #include "engine/platform/ascii.h"
 #include "engine/render/audio/audio_output.h"
+#include "engine/render/audio/audio_context.h"
 
 namespace vl {
 namespace {
 
 constexpr int kOpenAttempts = 5;
 
-struct Choice {
-  std::mutex mutex;
-  std::function<std::unique_ptr<AudioDevice>()> factory;
-  std::string alsaName = "default";
-};
 
-Choice& TheChoice() {
-  static Choice choice;
-  return choice;
-}
+AudioDeviceChoice& TheChoice() { return AudioCtx().audioDevice; }
 
 std::unique_ptr<AudioDevice> MakeSoundDevice() {
-  Choice& c = TheChoice();
+  AudioDeviceChoice& c = TheChoice();
   std::lock_guard<std::mutex> lock(c.mutex);
   if (c.factory) return c.factory();
   return MakeAlsaAudioDevice(c.alsaName);
@@ -74,13 +67,13 @@ std::unique_ptr<AudioDevice> OpenChosenAudioDevice(AudioMode mode, const VlWaveF
 }
 
 void SetSoundDeviceFactory(std::function<std::unique_ptr<AudioDevice>()> factory) {
-  Choice& c = TheChoice();
+  AudioDeviceChoice& c = TheChoice();
   std::lock_guard<std::mutex> lock(c.mutex);
   c.factory = std::move(factory);
 }
 
 void SetAlsaDeviceName(const std::string& pcmName) {
-  Choice& c = TheChoice();
+  AudioDeviceChoice& c = TheChoice();
   std::lock_guard<std::mutex> lock(c.mutex);
   c.alsaName = pcmName;
 }

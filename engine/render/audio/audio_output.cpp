@@ -6,6 +6,7 @@
 
 #include "engine/core/runlog.h"
 #include "engine/platform/log_module.h"
+#include "engine/render/audio/audio_context.h"
 
 namespace vl {
 
@@ -142,10 +143,7 @@ void AudioOutput::end() {
 // ---- The engine's output -----------------------------------------------------
 
 namespace {
-AudioOutput& EngineAudioOutput() {
-  static AudioOutput output;
-  return output;
-}
+AudioOutput& EngineAudioOutput() { return AudioCtx().audioOutput; }
 }  // namespace
 
 int AudioOutStart(const VlWaveFormat& format, size_t bufferBytes) {

@@ -15,36 +15,17 @@
 #include "engine/platform/thread.h"
 #include "engine/render/compose/compositor.h"
 #include "engine/render/compose/geometry.h"
+#include "engine/render/compose/compose_context.h"
 
 namespace vl {
 namespace {
 
-constexpr int kMaxWorkers = kMaxSlices;
 constexpr int kMinSliceRows = 120;
 constexpr int kEndTimeoutMs = 1000;
 
-struct Worker {
-  StoppableThread thread;  // its wake signal is the start event
-  Event done{Event::Reset::Manual, true};
-  std::atomic<int> doneFlag{1};
-};
 
-struct Pool {
-  std::mutex mutex;  // start, end and dispatch never overlap
-  std::atomic<bool> enabled{false};
-  int workerCount = 0;
-  std::array<std::unique_ptr<Worker>, kMaxWorkers> workers;
-  std::atomic<CopyVideoJob*> currentJob{nullptr};
-  int activeCount = 0;
-  std::atomic<int> timeoutMs{5000};
-  std::mutex hookMutex;
-  std::function<void(int)> sliceHook;
-};
 
-Pool& ThePool() {
-  static Pool pool;
-  return pool;
-}
+Pool& ThePool() { return ComposeCtx().copyWorkers; }
 
 void RunSliceHook(Pool& pool, int slice) {
   std::function<void(int)> hook;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/compose/simd_rows_kernels.h"
+#include "engine/render/compose/compose_context.h"
 
 namespace vl {
 namespace {
@@ -18,8 +19,7 @@ constexpr RowKernels kKernels[] = {
     {SimdLevel::Avx2, CopyRow4To4Avx2, CopyRow3To4Avx2, BlendBytesAvx2},
 };
 
-// The table in use; null until the first row call or a forced level.
-std::atomic<const RowKernels*> g_active{nullptr};
+std::atomic<const RowKernels*>& Active() { return ComposeCtx().activeRowKernels; }
 
 const RowKernels* DetectedKernels() { return &kKernels[static_cast<int>(DetectSimdLevel())]; }
 
@@ -36,11 +36,11 @@ SimdLevel DetectSimdLevel() {
 const RowKernels& RowKernelsFor(SimdLevel level) { return kKernels[static_cast<int>(level)]; }
 
 const RowKernels& ActiveRowKernels() {
-  const RowKernels* active = g_active.load(std::memory_order_relaxed);
+  const RowKernels* active = Active().load(std::memory_order_relaxed);
   if (active != nullptr) return *active;
   // First use: the detected table, unless a level was forced meanwhile.
   const RowKernels* detected = DetectedKernels();
-  if (g_active.compare_exchange_strong(active, detected, std::memory_order_relaxed))
+  if (Active().compare_exchange_strong(active, detected, std::memory_order_relaxed))
     return *detected;
   return *active;
 }
@@ -49,9 +49,9 @@ SimdLevel ActiveSimdLevel() { return ActiveRowKernels().level; }
 
 void ForceSimdLevel(SimdLevel level) {
   const SimdLevel usable = level < DetectSimdLevel() ? level : DetectSimdLevel();
-  g_active.store(&RowKernelsFor(usable), std::memory_order_relaxed);
+  Active().store(&RowKernelsFor(usable), std::memory_order_relaxed);
 }
-void ClearForcedSimdLevel() { g_active.store(DetectedKernels(), std::memory_order_relaxed); }
+void ClearForcedSimdLevel() { Active().store(DetectedKernels(), std::memory_order_relaxed); }
 
 void CopyRow4To4Scalar(const uint8_t* src, uint8_t* dst, int n) {
   for (int i = 0; i < n; ++i, src += 4, dst += 4) {

@@ -3,11 +3,12 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/render/text/text_context.h"
+
 namespace vl {
 namespace {
 
-std::array<FontRecord, kFontCount> g_fonts;
-int g_fontCount = 0;
+FontsState& Fonts() { return TextCtx().fonts; }
 
 bool ColumnBlank(const uint8_t* strip, int rowLength, int height, int x) {
   for (int y = 0; y < height; ++y)
@@ -41,10 +42,10 @@ void BuildGlyphIndex(FontRecord& font, const uint8_t* strip, int width, int heig
 }
 
 void SetupFonts() {
-  if (g_fontCount == kFontCount) return;
+  if (Fonts().count == kFontCount) return;
   for (int f = 0; f < kFontCount; ++f) {
     const PackedStrip& packed = kPackedStrips[f];
-    FontRecord& font = g_fonts[f];
+    FontRecord& font = Fonts().records[f];
     font.width = packed.width;
     font.height = packed.height;
     font.rowLength = (packed.width + 3) / 4 * 4;
@@ -56,19 +57,19 @@ void SetupFonts() {
           font.strip[static_cast<size_t>(y) * font.rowLength + x] = 0;
     BuildGlyphIndex(font, font.strip.data(), packed.width, packed.height);
   }
-  g_fontCount = kFontCount;
+  Fonts().count = kFontCount;
 }
 
 void ForgetFonts() {
-  g_fontCount = 0;
-  for (FontRecord& font : g_fonts) font = FontRecord();
+  Fonts().count = 0;
+  for (FontRecord& font : Fonts().records) font = FontRecord();
 }
 
-int FontCount() { return g_fontCount; }
+int FontCount() { return Fonts().count; }
 
 const FontRecord* GetFont(int font) {
-  if (font < 0 || font >= g_fontCount) return nullptr;
-  return &g_fonts[font];
+  if (font < 0 || font >= Fonts().count) return nullptr;
+  return &Fonts().records[font];
 }
 
 }  // namespace vl

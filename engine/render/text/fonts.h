@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <vector>
 
 #include "engine/render/text/font_data.h"
@@ -33,5 +34,12 @@ void ForgetFonts();
 int FontCount();
 // The font record, or null when there is no such font.
 const FontRecord* GetFont(int font);
+
+// The glyph fonts built at engine start (count 0 until then and after the
+// engine stops). Written by the engine's start and stop only.
+struct FontsState {
+  std::array<FontRecord, kFontCount> records;
+  int count = 0;
+};
 
 }  // namespace vl
