@@ -38,8 +38,6 @@ constexpr double kShortestRenderSeconds = 1.0;
 
 }  // namespace
 
-RenderOutputFile::~RenderOutputFile() = default;
-
 int RenderOutputFile::create(const RenderRequest& request, const RenderSettings& rs) {
   RenderCore& core = CurrentRenderCore();
   out_.width = uint32_t(rs.width);
@@ -91,10 +89,6 @@ int RenderOutputFile::holdAudio(const uint8_t* bytes, size_t size, int64_t numbe
   return 0;
 }
 
-int RenderOutputFile::writeLastAudio(double chunkSeconds, double fileEnd) {
-  return writeHeldAudio(chunkSeconds, fileEnd);
-}
-
 int RenderOutputFile::writeFrame(int frameNumber) {
   out_.frame = CurrentRenderCore().frame.data();
   const int code = VideoFilePutFrame(&out_, frameNumber);
@@ -117,8 +111,6 @@ RenderSession::RenderSession(const RenderRequest& request, const RenderSettings&
       rs_(settings),
       toFile_(request.outputPath && *request.outputPath),
       sourceTime_(size_t(kMaxScriptSources), 0.0f) {}
-
-RenderSession::~RenderSession() = default;
 
 int RenderSession::run() {
   ResetRenderFrameCounts();
@@ -419,7 +411,7 @@ void RenderSession::finish() {
   if (file_ && result_ == kRenderOk) {
     // The sound ends where the pictures do.
     const double fileEnd = double(frameCounter_) / rs_.fps;
-    if (file_->writeLastAudio(CurrentRenderCore().chunkSeconds, fileEnd) != 0)
+    if (file_->writeHeldAudio(CurrentRenderCore().chunkSeconds, fileEnd) != 0)
       result_ = kRenderAudioWriteFailed;
   }
   closeFile();

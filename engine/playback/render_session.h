@@ -37,24 +37,21 @@ struct RenderRequest {
 // cut there so that sound and pictures end together.
 class RenderOutputFile {
  public:
-  ~RenderOutputFile();
   // 0, or VideoFileCreate's code.
   int create(const RenderRequest& request, const RenderSettings& rs);
-  bool created() const { return out_.held != 0; }
   void prepareWrite();
   // Writes the chunk held back, then holds bytes of the render's sound
   // buffer as file chunk number. 0, or the put's code (logged).
   int holdAudio(const uint8_t* bytes, size_t size, int64_t number, double chunkSeconds);
-  // The held chunk, cut to end at fileEnd seconds of file time.
-  int writeLastAudio(double chunkSeconds, double fileEnd);
+  // Writes the held chunk, cut to end at fileEnd seconds of file time
+  // (negative: uncut). 0, or the put's code (logged).
+  int writeHeldAudio(double chunkSeconds, double fileEnd);
   // 0, or the put's code (logged).
   int writeFrame(int frameNumber);
   // Finishes the file (index, trailer); false when it cannot be finished.
   bool close();
 
  private:
-  int writeHeldAudio(double chunkSeconds, double fileEnd);
-
   VideoFile out_{};
   std::vector<uint8_t> held_;
   size_t heldSize_ = 0;
@@ -65,7 +62,6 @@ class RenderOutputFile {
 class RenderSession {
  public:
   RenderSession(const RenderRequest& request, const RenderSettings& settings);
-  ~RenderSession();
   RenderSession(const RenderSession&) = delete;
   RenderSession& operator=(const RenderSession&) = delete;
 
