@@ -20,9 +20,14 @@ int MediaKindOfFile(const char* path) {
   return probe ? probe(path) : kMediaKindUnknown;
 }
 
-int ImportLeaderboardFile(LeaderOptions& options, const char* path) {
+LeaderImport ImportLeaderboardFile(LeaderOptions& options, const char* path) {
   LeaderboardImporter importer = Hooks().importer.load();
-  return importer ? importer(&options, path) : -100;
+  if (!importer) return LeaderImport::kNoImporter;
+  switch (importer(&options, path)) {
+    case 0: return LeaderImport::kImported;
+    case -99: return LeaderImport::kImportedWithProblems;  // the importer's "read with problems"
+    default: return LeaderImport::kFailed;
+  }
 }
 
 }  // namespace vl

@@ -41,7 +41,13 @@ void SetLeaderboardImporter(LeaderboardImporter importer);
 // the engine's; 0 when neither is installed).
 int MediaKindOfFile(const char* path);
 
-// Imports a leaderboard file into options; -100 without an importer.
-int ImportLeaderboardFile(LeaderOptions& options, const char* path);
+// What importing a leaderboard file into a source's options gave.
+enum class LeaderImport {
+  kImported,
+  kImportedWithProblems,  // read, with lines it could not use (the importer showed which)
+  kFailed,
+  kNoImporter,
+};
+LeaderImport ImportLeaderboardFile(LeaderOptions& options, const char* path);
 
 }  // namespace vl

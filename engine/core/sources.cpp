@@ -69,8 +69,9 @@ const char* AdjustForMediaKind(SourceParams& params, const char* path) {
       params.keepRatio = 1;
       if (std::strcmp(path, kLeaderboardFileMarker) == 0) break;
       // The standings move into the project; the file is not needed again.
-      int result = ImportLeaderboardFile(params.leader, path);
-      if (result == 0 || result == -99) return kLeaderboardFileMarker;
+      const LeaderImport result = ImportLeaderboardFile(params.leader, path);
+      if (result == LeaderImport::kImported || result == LeaderImport::kImportedWithProblems)
+        return kLeaderboardFileMarker;
       break;
     }
     default: break;

@@ -27,7 +27,7 @@ int Frame(VideoFile* vf, float t) {
   int code = Avi().getFrame(&vf->avi, t);
   // The reader's last frame ends where the clip does; at the clip's end
   // itself it stays on screen, not black.
-  if (code == -99 && AviLastFrameHolds(vf->avi, t))
+  if (code == kMediaNothingThere && AviLastFrameHolds(vf->avi, t))
     code = Avi().getFrame(&vf->avi, AviLastFrameTime(vf->avi));
   return FetchFrame(vf, t, code, vf->avi.frame, {"AviGetFrame", -3, -4});
 }

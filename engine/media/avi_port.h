@@ -3,6 +3,8 @@
 // AVI reader and writer built on mediaio).
 #pragma once
 
+#include "engine/media/media_codes.h"
+
 #include <cstdint>
 
 #include "backends/contract/vl_backend.h"
@@ -29,9 +31,9 @@ struct AviOperations {
   // 0; -1 no memory; -2 file not opened; -100 no usable stream.
   int (*open)(AviRecord* rec, const char* path, bool quiet);
   int (*beginStreaming)(AviRecord* rec, float start, float end);
-  // 0 frame ready; -99 no frame at that time; other negatives: errors.
+  // 0 frame ready; kMediaNothingThere at that time; other negatives: errors.
   int (*getFrame)(AviRecord* rec, float seconds);
-  // 0 with audio and audioBytes set; -99 nothing to deliver; other: errors.
+  // 0 with audio and audioBytes set; kMediaNothingThere to deliver; other: errors.
   int (*getAudio)(AviRecord* rec, float start, float duration);
   // 0, or a negative creation code (-100 when no writer exists).
   int (*create)(AviRecord* rec, const char* path);

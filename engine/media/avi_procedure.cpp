@@ -87,7 +87,7 @@ int CombineHandlers(VideoFile* vf, const char* path, bool quiet, const AviProbe&
                "DirectShow unexpectedly failed to open AVI file on 2nd attempt, after 1st attempt "
                "worked");
   }
-  if (VideoFileOpenAvi(quiet, path, vf) != 0) return -99;
+  if (VideoFileOpenAvi(quiet, path, vf) != 0) return kMediaNoHandler;
   if (p.vfwAudio) {
     LogMessage(VL_LOG_TRACE, "Using VfW AVI handler (2)");
   } else if (p.dsAudio) {

@@ -12,7 +12,7 @@ namespace vl {
 // Files at least this large are not left to the AVI reader in the first pass.
 inline constexpr uint64_t kLargeAviBytes = 1000000000;
 
-// 0 opened; -99 no handler could open it.
+// 0 opened; kMediaNoHandler when no handler could open it.
 int OpenAviFile(VideoFile* vf, const char* path, bool quiet);
 
 }  // namespace vl

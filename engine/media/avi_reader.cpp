@@ -292,9 +292,9 @@ int AviBeginStreaming(AviRecord*, float, float) { return 0; }
 
 int AviGetFrame(AviRecord* rec, float seconds) {
   AviState* st = StateOf(rec);
-  if (!st || !st->reader || !rec->hasVideo) return -99;
+  if (!st || !st->reader || !rec->hasVideo) return kMediaNothingThere;
   const int64_t n = FrameIndexAt(seconds, st->videoRate, st->videoScale);
-  if (n < 0 || n >= int64_t(rec->frameCount)) return -99;
+  if (n < 0 || n >= int64_t(rec->frameCount)) return kMediaNothingThere;
   // The middle of frame n's time, so that rounding cannot land on frame n - 1.
   const double at = (double(n) + 0.5) * st->videoScale / st->videoRate;
   mediaio::VideoFrame frame;
@@ -313,14 +313,14 @@ int AviGetFrame(AviRecord* rec, float seconds) {
 int AviGetAudio(AviRecord* rec, float start, float duration) {
   rec->audioBytes = 0;
   AviState* st = StateOf(rec);
-  if (!st || !st->reader || !rec->hasAudio) return -99;
-  if (!(start < rec->length)) return -99;  // also refuses NaN
+  if (!st || !st->reader || !rec->hasAudio) return kMediaNothingThere;
+  if (!(start < rec->length)) return kMediaNothingThere;  // also refuses NaN
   double span = duration;
   if (double(start) + span >= rec->length) span = double(rec->length) - start;
   const int64_t rate = st->pcmBytesPerSec;
   const int64_t align = st->pcmFormat.blockAlign;
   int64_t want = RoundHalfEven64(span * double(rate));
-  if (want <= 0) return -99;
+  if (want <= 0) return kMediaNothingThere;
   if (want <= kMaxAudioRequest) want += align - want % align;
   if (want > kMaxAudioRequest) {
     LogMessage(VL_LOG_FILE, "Unable to allocate %d bytes of memory in AviGetAudio()", int(want > INT32_MAX ? INT32_MAX : want));

@@ -64,14 +64,22 @@ int AviClose(AviRecord* rec);
 const char* AviErrorName(int code);
 const char* AviFailureReason(const AviRecord* rec);
 
-// The writer settings of an AVI output: 0; -3 frame size or rate that
-// cannot be stored; -4 compression options the encoder cannot take (*why
-// says which); -8 a sound format that cannot be written.
-int AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
-                      const VlWaveFormat& audio, mediaio::WriterSettings* settings,
-                      const char** why);
+// What stops an AVI output's settings from being made.
+enum class AviOutputProblem {
+  kNone,
+  kShapeOrRate,   // a frame size or rate the file cannot store
+  kCompression,   // compression options the encoder cannot take (*why says which)
+  kSoundFormat,   // a sound format that cannot be written
+};
+// The writer's codes for them: 0, -3, -4 and -8.
+int AviOutputCode(AviOutputProblem problem);
+
+// The writer settings of an AVI output.
+AviOutputProblem AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
+                                   const VlWaveFormat& audio, mediaio::WriterSettings* settings,
+                                   const char** why);
 // Whether an AVI output of that shape can be written, asked of the encoders
-// before any file exists: 0, or the code above with *why set.
+// before any file exists: 0, or the code of its problem with *why set.
 int AviCheckOutput(int width, int height, float fps, float chunkRate, const VlWaveFormat& audio,
                    std::string* why);
 

@@ -56,9 +56,19 @@ void StoreThousandths(const std::string& path, const mediaio::Rational& rate) {
   std::fclose(f);
 }
 
-int AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
-                      const VlWaveFormat& audio, mediaio::WriterSettings* settings,
-                      const char** why) {
+int AviOutputCode(AviOutputProblem problem) {
+  switch (problem) {
+    case AviOutputProblem::kNone: return 0;
+    case AviOutputProblem::kShapeOrRate: return -3;
+    case AviOutputProblem::kCompression: return -4;
+    case AviOutputProblem::kSoundFormat: return -8;
+  }
+  return -8;
+}
+
+AviOutputProblem AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
+                                   const VlWaveFormat& audio, mediaio::WriterSettings* settings,
+                                   const char** why) {
   settings->format = "avi";
   mediaio::VideoEncoderSettings& v = settings->video;
   v.width = h.width;
@@ -66,17 +76,18 @@ int AviOutputSettings(const VlBitmapInfoHeader& h, float fps, float chunkRate,
   v.inputLayout = mediaio::PixelLayout::kBGRA;
   v.inputOrder = h.height < 0 ? mediaio::RowOrder::kTopDown : mediaio::RowOrder::kBottomUp;
   if (h.bitCount != 32 || h.width <= 0 || h.height == 0 || !OutputFrameRate(fps, &v.frameRate))
-    return -3;
-  if (!ApplyAviCompression(CurrentAviCompression(), fps, &v, why)) return -4;
+    return AviOutputProblem::kShapeOrRate;
+  if (!ApplyAviCompression(CurrentAviCompression(), fps, &v, why))
+    return AviOutputProblem::kCompression;
   if (chunkRate > 0) {
-    if (!UsablePcm(audio)) return -8;
+    if (!UsablePcm(audio)) return AviOutputProblem::kSoundFormat;
     settings->hasAudio = true;
     settings->audio.codec = audio.bitsPerSample == 8 ? "pcm_u8" : "pcm_s16le";
     settings->audio.channels = audio.channels;
     settings->audio.bits = audio.bitsPerSample;
     settings->audio.sampleRate = int(audio.samplesPerSec);
   }
-  return 0;
+  return AviOutputProblem::kNone;
 }
 
 int AviCheckOutput(int width, int height, float fps, float chunkRate, const VlWaveFormat& audio,
@@ -85,13 +96,16 @@ int AviCheckOutput(int width, int height, float fps, float chunkRate, const VlWa
   const char* reason = "";
   const VlBitmapInfoHeader h = PackedFrameHeader(uint32_t(std::max(width, 0)),
                                                  uint32_t(std::max(height, 0)), 32);
-  const int code = AviOutputSettings(h, fps, chunkRate, audio, &settings, &reason);
-  if (code != 0) {
-    *why = code == -3 ? "the frame size or frame rate cannot be stored"
-           : code == -4 ? reason
-                        : "the sound format cannot be written";
-    return code;
+  const AviOutputProblem problem = AviOutputSettings(h, fps, chunkRate, audio, &settings, &reason);
+  switch (problem) {
+    case AviOutputProblem::kNone: break;
+    case AviOutputProblem::kShapeOrRate:
+      *why = "the frame size or frame rate cannot be stored";
+      break;
+    case AviOutputProblem::kCompression: *why = reason; break;
+    case AviOutputProblem::kSoundFormat: *why = "the sound format cannot be written"; break;
   }
+  if (problem != AviOutputProblem::kNone) return AviOutputCode(problem);
   const mediaio::Status status = mediaio::Writer::CheckSettings(settings);
   if (status.ok()) return 0;
   *why = status.message;
@@ -99,7 +113,7 @@ int AviCheckOutput(int width, int height, float fps, float chunkRate, const VlWa
 }
 
 // The compression options record takes the place of asking the user, so
-// nothing is cancelled here; -99 stays in the contract for a front end that
+// nothing is cancelled here; kMediaCancelled stays in the contract for a front end that
 // asks before it renders.
 int AviCreate(AviRecord* rec, const char* path) {
   rec->writer = 1;
@@ -114,20 +128,20 @@ int AviCreate(AviRecord* rec, const char* path) {
   mediaio::WriterSettings settings;
   const char* why = "";
   switch (AviOutputSettings(h, rec->fps, rec->chunkRate, rec->audioFormat, &settings, &why)) {
-    case 0: break;
-    case -3:
+    case AviOutputProblem::kNone: break;
+    case AviOutputProblem::kShapeOrRate:
       LogMessage(VL_LOG_ERROR, "Could not create video stream for output AVI file. Error code: %d",
                  kAviErrBadFormat);
-      return FailCreate(rec, -3);
-    case -4:
+      return FailCreate(rec, AviOutputCode(AviOutputProblem::kShapeOrRate));
+    case AviOutputProblem::kCompression:
       LogMessage(VL_LOG_ERROR,
                  "Could not make a compressed video stream for output AVI file. Error code: %d\n\n%s",
                  kAviErrBadFormat, why);
-      return FailCreate(rec, -4);
-    default:
+      return FailCreate(rec, AviOutputCode(AviOutputProblem::kCompression));
+    case AviOutputProblem::kSoundFormat:
       LogMessage(VL_LOG_ERROR, "Audio conversion failed to start for output AVI file. Error code: %d",
                  -2);
-      return FailCreate(rec, -8);
+      return FailCreate(rec, AviOutputCode(AviOutputProblem::kSoundFormat));
   }
   st->width = settings.video.width;
   st->height = settings.video.height;

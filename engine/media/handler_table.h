@@ -21,10 +21,11 @@ struct MediaHandlerOps {
   // Opens path through this kind's family: 0, or negative and the handle
   // holds nothing of the family. The handle may end as a sibling kind the
   // family chooses (audio only, a still, or for an AVI file whichever
-  // handlers read it best). Absent: -99.
+  // handlers read it best). Absent: kMediaNoHandler.
   int (*open)(VideoFile* vf, const char* path, bool quiet) = nullptr;
-  // 0 frame ready in vf->frame; -99 no frame; other negatives: errors.
-  // Absent: vf->frame cleared, -99.
+  // 0 frame ready in vf->frame; kMediaNothingThere when the file has none
+  // then; other negatives: errors.
+  // Absent: vf->frame cleared, kMediaNothingThere.
   int (*frame)(VideoFile* vf, float seconds) = nullptr;
   // Bytes now at vf->audio. Absent: 0.
   int (*audio)(VideoFile* vf, float start, float duration) = nullptr;

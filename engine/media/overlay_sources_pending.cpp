@@ -16,7 +16,7 @@ int LoggerOpen(const char* path, LoggerSlot* slot, bool) {
              path ? path : "");
   return kSourceKindNotYetAvailable;
 }
-int LoggerDrawFrame(LoggerSlot*, float) { return -99; }
+int LoggerDrawFrame(LoggerSlot*, float) { return kMediaNothingThere; }
 void LoggerSetRange(LoggerSlot*, float, float) {}
 void LoggerClose(LoggerSlot* slot) { *slot = LoggerSlot{}; }
 
@@ -25,7 +25,7 @@ int LeaderOpen(LeaderSlot* slot, bool) {
   LogMessage(VL_LOG_FILE, "Leaderboards are not yet available in this build");
   return kSourceKindNotYetAvailable;
 }
-int LeaderDraw(LeaderSlot*) { return -99; }
+int LeaderDraw(LeaderSlot*) { return kMediaNothingThere; }
 void LeaderClose(LeaderSlot* slot) { *slot = LeaderSlot{}; }
 
 namespace {
@@ -35,7 +35,7 @@ namespace {
 int OpenLogger(VideoFile* vf, const char* path, bool quiet) {
   LogMessage(VL_LOG_TRACE, "Using DataLogger handler");
   vf->handler = kHandlerLogger;
-  if (LoggerOpen(path, &vf->logger, quiet) != 0) return -99;
+  if (LoggerOpen(path, &vf->logger, quiet) != 0) return kMediaNoHandler;
   vf->width = vf->logger.width;
   vf->height = vf->logger.height;
   vf->frameFormat = vf->logger.frameFormat;
@@ -67,7 +67,7 @@ int CloseLogger(VideoFile* vf) {
 int OpenLeader(VideoFile* vf, const char*, bool quiet) {
   LogMessage(VL_LOG_TRACE, "Using LeaderBoard handler");
   vf->handler = kHandlerLeader;
-  if (LeaderOpen(&vf->leader, quiet) != 0) return -99;
+  if (LeaderOpen(&vf->leader, quiet) != 0) return kMediaNoHandler;
   vf->width = vf->leader.width;
   vf->height = vf->leader.height;
   vf->frameFormat = vf->leader.frameFormat;

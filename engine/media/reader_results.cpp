@@ -5,7 +5,7 @@
 namespace vl {
 
 int FetchFrame(VideoFile* vf, float t, int code, uint8_t* pixels, const FrameSource& source) {
-  if (code == -99) return -99;
+  if (code == kMediaNothingThere) return kMediaNothingThere;
   if (code != 0) {
     LogMessage(VL_LOG_FILE, "%s() returned error code %d on frame at %.02f", source.name, code,
                double(t));
@@ -21,7 +21,7 @@ int FetchFrame(VideoFile* vf, float t, int code, uint8_t* pixels, const FrameSou
 
 int TakeAudio(VideoFile* vf, int code, uint8_t* audio, uint32_t bytes, const char* reader,
               float start) {
-  if (code == -99) return 0;
+  if (code == kMediaNothingThere) return 0;
   if (code == 0 && audio) {
     vf->audio = audio;
     return int(bytes);
@@ -32,6 +32,6 @@ int TakeAudio(VideoFile* vf, int code, uint8_t* audio, uint32_t bytes, const cha
   return 0;
 }
 
-int HeldStillFrame(VideoFile* vf, float) { return vf->frame ? 0 : -99; }
+int HeldStillFrame(VideoFile* vf, float) { return vf->frame ? kMediaOk : kMediaNothingThere; }
 
 }  // namespace vl

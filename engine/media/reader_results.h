@@ -17,17 +17,18 @@ struct FrameSource {
 };
 
 // The handle's answer to a frame fetch that returned `code` with `pixels`:
-// -99 passed on, other reader errors and missing pixels logged and turned
-// into the source's codes, else 0 with vf->frame set.
+// kMediaNothingThere passed on, other reader errors and missing pixels
+// logged and turned into the source's codes, else 0 with vf->frame set.
 int FetchFrame(VideoFile* vf, float seconds, int code, uint8_t* pixels, const FrameSource& source);
 
 // The handle's answer to an audio fetch: bytes delivered (vf->audio set), or
-// 0, with a log line naming `reader` for an error other than -99.
+// 0, with a log line naming `reader` for an error other than
+// kMediaNothingThere.
 int TakeAudio(VideoFile* vf, int code, uint8_t* audio, uint32_t bytes, const char* reader,
               float start);
 
-// A still's frame: the picture it was opened (or last resized) with, or -99
-// when that refresh failed.
+// A still's frame: the picture it was opened (or last resized) with, or
+// kMediaNothingThere when that refresh failed.
 int HeldStillFrame(VideoFile* vf, float seconds);
 
 }  // namespace vl

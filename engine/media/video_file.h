@@ -77,7 +77,7 @@ struct VideoFile {
 static_assert(std::is_trivially_copyable_v<VideoFile>);
 static_assert(std::is_standard_layout_v<VideoFile>);
 
-// 0 opened; -1 null argument; -2 type detection failed; -99 no handler.
+// 0 opened; -1 null argument; -2 type detection failed; kMediaNoHandler.
 // The handle must start zeroed (VideoFile vf{}); one that still holds a
 // file is closed first.
 int VideoFileOpen(VideoFile* vf, const char* path, bool quiet);
@@ -90,7 +90,8 @@ void VideoFileSeek(VideoFile* vf, float seconds);
 void VideoFileSetPlaybackRate(VideoFile* vf);
 void VideoFileSetOutputSize(VideoFile* vf, int width, int height, uint8_t mode);
 void VideoFilePrepareFrame(VideoFile* vf, float seconds);
-// 0 frame ready in vf->frame; -99 no frame; other negatives: errors.
+// 0 frame ready in vf->frame; kMediaNothingThere when the file has none
+// then; other negatives: errors.
 int VideoFileGetFrame(VideoFile* vf, float seconds);
 // Bytes now at vf->audio (0 when none).
 int VideoFileGetAudio(VideoFile* vf, float start, float duration);

@@ -27,11 +27,11 @@ void RefreshLoggerLength(VideoFile* vf) {
 }
 
 int VideoFileGetFrame(VideoFile* vf, float t) {
-  if (!vf) return -99;
+  if (!vf) return kMediaNothingThere;
   auto frame = vf->open ? HandlerOperation<&MediaHandlerOps::frame>(vf->handler) : nullptr;
   if (!frame) {
     vf->frame = nullptr;
-    return -99;
+    return kMediaNothingThere;
   }
   return frame(vf, t);
 }

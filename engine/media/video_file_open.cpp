@@ -11,10 +11,10 @@ namespace vl {
 namespace {
 
 // Opens through the family of `kind`'s row (see MediaHandlerOps::open);
-// -99 when the kind has no row to open with.
+// kMediaNoHandler when the kind has no row to open with.
 int OpenThrough(int kind, VideoFile* vf, const char* path, bool quiet) {
   auto open = HandlerOperation<&MediaHandlerOps::open>(kind);
-  return open ? open(vf, path, quiet) : -99;
+  return open ? open(vf, path, quiet) : kMediaNoHandler;
 }
 
 // The last resort for every kind the engine does not read itself, and a
@@ -107,7 +107,7 @@ int VideoFileOpen(VideoFile* vf, const char* path, bool quiet) {
   }
   if (OpenWithQuickTimeThenDirectShow(vf, path, guess)) return 0;
   if (!quiet) ReportUnopenable(path);
-  return -99;
+  return kMediaNoHandler;
 }
 
 }  // namespace vl

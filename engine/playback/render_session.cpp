@@ -170,7 +170,7 @@ int RenderSession::prepare() {
   if (toFile_) {
     file_ = std::make_unique<RenderOutputFile>();
     code = file_->create(request_, rs_);
-    if (code == -99) return result_ = kRenderCancelled;
+    if (code == kMediaCancelled) return result_ = kRenderCancelled;
     if (code != 0) {
       LogMessage(VL_LOG_FILE, "Video file creation failed with error code %d\nFile: '%s'", code,
                  request_.outputPath);
@@ -370,7 +370,7 @@ void RenderSession::compose(double t) {
       CopyVideoJob& job = SourceRender(i)->job;
       if (job.Transparency >= 100 || (job.ColorChans & 7) == 0) continue;
       const int r = VideoFileGetFrame(vf, sourceTime_[size_t(i)]);
-      if (r == -99 || !vf->frame) continue;
+      if (r == kMediaNothingThere || !vf->frame) continue;
       if (r != 0) {
         LogMessage(VL_LOG_FILE, "Unable to get video frame at %0.2f (source # %d)! Error code %d",
                    double(sourceTime_[size_t(i)]), i, r);

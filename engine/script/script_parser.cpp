@@ -105,11 +105,15 @@ int RunAssignment(ScriptState& s, const std::string& line, size_t equals) {
   if (!IsTextProperty(property) && !SubstituteVariable(s, &value))
     return ScriptError(-4, kUnsetVariable, s.line, value);
   switch (SetScriptSourceProperty(key, property, value)) {
-    case 0: return 0;
-    case -99: return ScriptError(-7, kInitializationOnly, s.line, key, property);
-    case -98: return ScriptError(-7, kUndefinedSource, s.line, key);
-    default: return ScriptError(-7, kNotStored, s.line, key, property);
+    case PropertyResult::kStored: return 0;
+    case PropertyResult::kInitializationOnly:
+      return ScriptError(-7, kInitializationOnly, s.line, key, property);
+    case PropertyResult::kUndefinedSource: return ScriptError(-7, kUndefinedSource, s.line, key);
+    case PropertyResult::kTableFull:
+    case PropertyResult::kFileAlreadySet:
+    case PropertyResult::kNotStored: break;
   }
+  return ScriptError(-7, kNotStored, s.line, key, property);
 }
 
 }  // namespace

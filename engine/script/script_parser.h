@@ -53,12 +53,20 @@ int ScriptSourceCount();
 // The record, or null for a bad index.
 ScriptSource* GetScriptSource(int index);
 
-// Sets one property of the source with key. 0; -99 only allowed in the
-// initialization section; -98 an unknown source after it; -1 the source
-// table is full; -2 the source already has a file; -3 unknown property or
-// an overlay key that was refused.
-int SetScriptSourceProperty(std::string_view key, std::string_view property,
-                            std::string_view value);
+// What setting one property of a script source gave.
+enum class PropertyResult {
+  kStored,
+  kInitializationOnly,  // a file or time property after the initialization section
+  kUndefinedSource,     // a source first named after the initialization section
+  kTableFull,           // no room for another source
+  kFileAlreadySet,      // the source already has a file
+  kNotStored,           // unknown property, or an overlay key that was refused
+};
+
+// Sets one property of the source with key, making the source while the
+// initialization section is read.
+PropertyResult SetScriptSourceProperty(std::string_view key, std::string_view property,
+                                       std::string_view value);
 
 // Whether a property takes text (its value is data even when it starts
 // with '$') rather than a number, rectangle or variable.

@@ -74,25 +74,25 @@ void SetTitle(ScriptSource& source, std::string_view value) {
   source.titleText.assign(value);
 }
 
-int SetFileName(ScriptSource& source, int index, std::string_view value) {
+PropertyResult SetFileName(ScriptSource& source, int index, std::string_view value) {
   if (!source.fileName.empty()) {
-    if (value.empty()) return 0;  // a second, empty FileName changes nothing
+    if (value.empty()) return PropertyResult::kStored;  // a second, empty FileName changes nothing
     LogMessage(VL_LOG_ERROR, "Script error: Source '%s' already has a file open",
                source.key.c_str());
-    return -2;
+    return PropertyResult::kFileAlreadySet;
   }
   if (value.empty()) {
     source.renderOrder = 0;
     source.volume = 0;
     ScriptFileSlotRelease(index);
-    return 0;
+    return PropertyResult::kStored;
   }
   std::string path(value);
   VideoFile* vf = ScriptFileSlotOpen(index, path);
-  if (!vf) return 0;  // not a script error: the source simply has no file
+  if (!vf) return PropertyResult::kStored;  // not a script error: the source simply has no file
   source.fileName = path;
   if (source.endTime < kNoEndTime) source.endTime = vf->length;
-  return 0;
+  return PropertyResult::kStored;
 }
 
 struct ByteProperty {
@@ -148,27 +148,27 @@ bool IsTextProperty(std::string_view property) {
   return false;
 }
 
-int SetScriptSourceProperty(std::string_view key, std::string_view property,
-                            std::string_view value) {
+PropertyResult SetScriptSourceProperty(std::string_view key, std::string_view property,
+                                       std::string_view value) {
   ScriptState& s = Script();
   int index = FindScriptSource(key);
   if (index < 0) {
-    if (!s.initializing) return -98;
-    if (s.sourceCount >= kMaxScriptSources) return -1;
+    if (!s.initializing) return PropertyResult::kUndefinedSource;
+    if (s.sourceCount >= kMaxScriptSources) return PropertyResult::kTableFull;
     index = s.sourceCount++;
     ResetScriptSource(s.sources[index], key);
   }
   ScriptSource& source = s.sources[index];
 
   if (Is(property, "FileName")) {
-    if (!s.initializing) return -99;
+    if (!s.initializing) return PropertyResult::kInitializationOnly;
     return SetFileName(source, index, PercentUnescape(value, kMaxTextValueBytes));
   }
   for (const TimeProperty& time : kTimeProperties) {
     if (!Is(property, time.name)) continue;
-    if (!s.initializing) return -99;
+    if (!s.initializing) return PropertyResult::kInitializationOnly;
     source.*time.field = ReadTimeString(value);
-    return 0;
+    return PropertyResult::kStored;
   }
   if (Is(property, "CropRect")) {
     ReadRect(value, source.crop);
@@ -182,21 +182,21 @@ int SetScriptSourceProperty(std::string_view key, std::string_view property,
     SetTitle(source, PercentUnescape(value, kMaxTextValueBytes));
   } else if (StartsWithNoCase(property, kLoggerOptPrefix)) {
     if (LoggerSetOption(property.substr(kLoggerOptPrefix.size()), value, &source.loggerOpt) != 0)
-      return -3;
+      return PropertyResult::kNotStored;
   } else if (StartsWithNoCase(property, kLoggerConfPrefix)) {
     if (LoggerSetConfig(&source.loggerConf, property.substr(kLoggerConfPrefix.size()), value) != 0)
-      return -3;
+      return PropertyResult::kNotStored;
   } else if (StartsWithNoCase(property, kLeaderPrefix)) {
     if (LeaderSetOption(source.leader, property.substr(kLeaderPrefix.size()), value) != 0)
-      return -3;
+      return PropertyResult::kNotStored;
   } else {
     const ByteProperty* found = nullptr;
     for (const ByteProperty& byte : kByteProperties)
       if (Is(property, byte.name)) found = &byte;
-    if (!found) return -3;
+    if (!found) return PropertyResult::kNotStored;
     source.*found->field = uint8_t(ParseInteger(value));
   }
-  return 0;
+  return PropertyResult::kStored;
 }
 
 }  // namespace vl
