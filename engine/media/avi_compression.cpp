@@ -31,6 +31,8 @@ constexpr AviEncoderChoice kChoices[] = {
 };
 
 bool Offered(const AviEncoderChoice& c) {
+  // A fact of the FFmpeg the process runs with, the same for every engine
+  // context: asked once, never changed.
   static const bool* const available = [] {
     static bool flags[std::size(kChoices)];
     for (size_t i = 0; i < std::size(kChoices); ++i)
