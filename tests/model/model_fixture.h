@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/api/velmora.h"
-#include "engine/core/model_tables.h"
 #include "tests/support/fresh_engine.h"
 
 namespace modeltest {

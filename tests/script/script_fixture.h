@@ -16,7 +16,6 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/text_sink.h"
-#include "engine/render/text/fonts.h"
 #include "engine/script/script_builder.h"
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
