@@ -65,7 +65,7 @@ AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange) {
 
 Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4],
                                  const int dstStride[4], AVPixelFormat dstFormat,
-                                 bool dstFullRange) {
+                                 bool dstFullRange, ColourMatrix yuvMatrix) {
   bool srcFull = src.fullRange;
   AVPixelFormat srcFormat = PlainYuvFormat(src.format, &srcFull);
   dstFormat = PlainYuvFormat(dstFormat, &dstFullRange);
@@ -73,18 +73,18 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
       src.height > kMaxFrameSide) {
     return Failure(Code::kRefused, "picture size out of range");
   }
-  // Rendered frames on their way to the usual encoders: our own rows, with
-  // the matrix chosen as below.
+  // Rendered frames on their way to the usual encoders: our own rows.
   if (srcFormat == AV_PIX_FMT_BGRA && dstFormat == AV_PIX_FMT_YUV420P && src.width % 2 == 0 &&
       src.height % 2 == 0) {
     BgraToYuv420(src.data[0], src.stride[0], src.width, src.height,
-                 WeightsFor(src.height >= 720, dstFullRange),
+                 WeightsFor(yuvMatrix, dstFullRange),
                  YuvPlanes{dstData[0], dstData[1], dstData[2], dstStride[0], dstStride[1],
                            dstStride[2]});
     return Status::Ok();
   }
   if (!ctx_ || srcFormat != srcFormat_ || dstFormat != dstFormat_ || src.width != width_ ||
-      src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange) {
+      src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange ||
+      yuvMatrix != matrix_) {
     ctx_.reset(MakeContext(src.width, src.height, srcFormat, dstFormat, threads_));
     if (!ctx_) {
       return Failure(Code::kUnsupported,
@@ -93,8 +93,7 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
                          " to " +
                          (av_get_pix_fmt_name(dstFormat) ? av_get_pix_fmt_name(dstFormat) : "?"));
     }
-    // Standard-definition pictures use the BT.601 matrix, HD ones BT.709.
-    const int* coefficients = sws_getCoefficients(src.height < 720 ? SWS_CS_ITU601 : SWS_CS_ITU709);
+    const int* coefficients = sws_getCoefficients(SwsColourSpace(yuvMatrix));
     // Fails harmlessly for RGB-to-RGB, where there is no matrix to set.
     sws_setColorspaceDetails(ctx_.get(), coefficients, srcFull ? 1 : 0, coefficients,
                              dstFullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
@@ -104,6 +103,7 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
     height_ = src.height;
     srcFull_ = srcFull;
     dstFull_ = dstFullRange;
+    matrix_ = yuvMatrix;
   }
   int rows = sws_scale(ctx_.get(), src.data, src.stride, 0, src.height, dstData, dstStride);
   if (rows != src.height) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "mediaio/colour.h"
+
 namespace vl::mediaio {
 
 namespace {
@@ -156,9 +158,14 @@ Status VideoDecoder::deliver(PixelLayout layout, RowOrder order, VideoFrame* out
     }
     pixels_.resize(static_cast<size_t>(stride) * f->height);
     PackedPlane dst = PackedView(pixels_.data(), stride, f->height, order);
-    PictureRef src{f->data,  f->linesize, static_cast<AVPixelFormat>(f->format),
-                   f->width, f->height,   f->color_range == AVCOL_RANGE_JPEG};
-    Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true);
+    const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
+    const AVCodecParameters* par = decoder_->stream()->codecpar;
+    const YuvColour colour = ColourOfPicture({f->colorspace, f->color_range},
+                                             {par->color_space, par->color_range}, format,
+                                             f->height);
+    PictureRef src{f->data, f->linesize, format, f->width, f->height, colour.fullRange};
+    Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true,
+                                   colour.matrix);
     if (!st.ok()) return st;
     convertedValid_ = true;
     convertedLayout_ = layout;

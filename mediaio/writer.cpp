@@ -233,7 +233,7 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   PackedPlane src = PackedView(const_cast<uint8_t*>(pixels), stride, height, s.inputOrder);
   PictureRef ref{src.data, src.stride, ToAvFormat(s.inputLayout), width, height, true};
   Status st = s.converter.convert(ref, frame->data, frame->linesize, s.video->pix_fmt,
-                                  s.yuvFullRange);
+                                  s.yuvColour.fullRange, s.yuvColour.matrix);
   if (!st.ok()) return s.fail(st);
   frame->pts = frameIndex;
   // The pixels are ours now: the caller may draw its next picture while

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mediaio/av_common.h"
+#include "mediaio/colour.h"
 #include "mediaio/picture_converter.h"
 #include "mediaio/serial_worker.h"
 
@@ -30,7 +31,7 @@ struct Writer::State {
   std::vector<FramePtr> pictures;
   PixelLayout inputLayout = PixelLayout::kBGRA;
   RowOrder inputOrder = RowOrder::kBottomUp;
-  bool yuvFullRange = false;
+  YuvColour yuvColour;  // what the encoder's pictures hold, as the stream is tagged
   int64_t nextFrame = 0;
   int64_t framesWritten = 0;
 
