@@ -91,7 +91,7 @@ clip() {  # name; prints the clip's path
 # transparency; then the filters in $1 (empty for none) on the result; all
 # sound tracks summed at full volume (normalize=0, as the mixer does).
 overlay_graph() {  # after-filters rectangle...
-  local after=$1 graph="" last="0:v" k=0 x y w h
+  local after=$1 graph="" last="0:v" k=0 rect x y w h
   shift
   for rect in "$@"; do
     k=$((k + 1))
@@ -111,11 +111,9 @@ overlay_graph() {  # after-filters rectangle...
 # command), width and height (the output's), and reference (the clip the
 # output should reproduce, or empty when it is a composition).
 set_scene() {  # name
-  local bg pip transparency=(--transparency 30)
+  local bg pip transparency=(--transparency 30) sources=() peer_inputs=() peer_graph=()
   reference=""
   width=1920 height=1080
-  peer_inputs=()
-  peer_graph=()
   case $1 in
     title | notitle)
       bg=$(clip bg) pip=$(clip pip)
