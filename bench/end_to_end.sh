@@ -1,34 +1,57 @@
 #!/usr/bin/env bash
-# The standard scene rendered end to end, from two MPEG-4 AVIs with sound to
-# an MPEG-4 AVI with sound, through velmora-render and through the ffmpeg
-# command line in the same run. Prints the median wall and CPU times of both,
-# their ratio ours/ffmpeg, and the output sizes. Every output is probed
-# (frames decoded, picture size, sound length), so a broken render cannot
-# pass for a fast one.
+# Scenes rendered end to end, from MPEG-4 AVIs with sound to an MPEG-4 AVI
+# with sound, through velmora-render and through the ffmpeg command line
+# doing the same work, alternately. For each scene: the median wall and CPU
+# times of both, their ratios ours/ffmpeg, the peak memory of both, and how
+# alike the pictures are (PSNR). Every output is probed (frames decoded,
+# picture size, sound length) and a wrong one fails the run; a low PSNR is
+# printed, never failed on.
 #
-#   bench/end_to_end.sh [velmora-render] [runs]
+#   bench/end_to_end.sh [--render PATH] [--runs N] [--seconds S] [SCENE...]
 #
-# velmora-render defaults to build-release/bin/velmora-render (a Release
-# build); runs defaults to 3, taken alternately, ours first.
-#
-# The scene: a 1920x1080 background filling the frame, a second clip scaled
-# bilinear into the 960x540 top-right quarter at 30 % transparency, its name
-# as a title at the top of it, and both sound tracks mixed at full volume.
-# Output: 1920x1080 at 30 fps, the AVI writer's default preset (mpeg4 tagged
-# XVID, 786,432 bytes/s, a key frame every second, no B-frames) and 16-bit
-# stereo PCM at 48 kHz. The preset's quality (8000) picks a fixed quantiser
-# only when no data rate is set, so both sides encode at 6,291,456 bit/s.
-# Both sides run 2 threads wherever there is a knob: decoders, compositor
-# (VL_CPUS), filters and encoder.
+# --render defaults to build-release/bin/velmora-render (a Release build),
+# --runs to 5, --seconds (the clips' and the render's length) to 10. The
+# scenes, all of them by default:
+#   title    a 1920x1080 background filling the frame, a second clip scaled
+#            into the 960x540 top-right quarter at 30 % transparency with its
+#            name as a title at the top of it, both sound tracks mixed
+#   notitle  the same without the title
+#   one      one 1920x1080 clip decoded and encoded again, filling the frame 1:1
+#   pip4     the background and four clips scaled into the small corner
+#            positions (596x335) at 30 % transparency, five sound tracks mixed
+#   4k       one 3840x2160 clip decoded and encoded again
+# Output: the source's size at 30 fps, the AVI writer's default preset
+# (mpeg4 tagged XVID, 786,432 bytes/s, a key frame every second, no
+# B-frames) and 16-bit stereo PCM at 48 kHz. The preset's quality (8000)
+# picks a fixed quantiser only when no data rate is set, so both sides
+# encode at 6,291,456 bit/s. Both sides run 2 threads wherever there is a
+# knob: decoders, compositor (VL_CPUS), filters and encoder.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-render=${1:-$root/build-release/bin/velmora-render}
-runs=${2:-3}
-threads=2
+# shellcheck source=paired_runs.sh
+source "$root/bench/paired_runs.sh"
+# shellcheck source=test_clips.sh
+source "$root/bench/test_clips.sh"
+
+render=$root/build-release/bin/velmora-render
+runs=5
 seconds=10
+scenes=()
+while (($#)); do
+  case $1 in
+    --render) render=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    title | notitle | one | pip4 | 4k) scenes+=("$1"); shift ;;
+    *) echo "unknown argument '$1' (scenes: title notitle one pip4 4k)" >&2; exit 2 ;;
+  esac
+done
+((${#scenes[@]})) || scenes=(title notitle one pip4 4k)
+
+threads=2
 fps=30
-frames=$((seconds * fps))
+rate=48000
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 # The compositor's title: the built-in caption font at its large size (DejaVu
 # Sans Bold at 21 px for outputs taller than 600 rows), 25 per mille of the
@@ -37,105 +60,136 @@ title_px=21
 title_margin=$((540 * 25 / 1000))
 
 [[ -x "$render" ]] || { echo "missing $render (build the Release tree first)" >&2; exit 1; }
-for tool in ffmpeg ffprobe; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
+need_tools ffmpeg ffprobe /usr/bin/time
 [[ -f "$font" ]] || { echo "missing $font" >&2; exit 1; }
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "runs must be a positive number" >&2; exit 2; }
+need_count runs "$runs"
+need_count seconds "$seconds"
+frames=$((seconds * fps))
+sound_bytes=$((seconds * rate * 4))
 
 work=$(mktemp -d /dev/shm/vl-e2e.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# Two clips of distinct content and pitch, as a camera would give them:
-# MPEG-4 Part 2 in AVI with 16-bit stereo PCM.
-make_clip() {  # video-source tone-hz output
-  ffmpeg -nostdin -hide_banner -loglevel error -y \
-    -f lavfi -i "$1=s=1920x1080:r=$fps" \
-    -f lavfi -i "sine=frequency=$2:sample_rate=48000" \
-    -t "$seconds" -c:v mpeg4 -vtag XVID -q:v 3 -c:a pcm_s16le -ar 48000 -ac 2 "$3"
-}
-echo "Making two ${seconds} s 1920x1080 ${fps} fps clips in $work ..."
-make_clip testsrc2 440 "$work/bg.avi"
-make_clip mandelbrot 660 "$work/pip.avi"
-
-# The render's end excludes it: 0 to 10 s is 300 frames, as ffmpeg writes.
-ours=(env VL_CPUS="$threads" "$render" --quiet --end "$seconds"
-      --source "$work/bg.avi@_Full"
-      --source "$work/pip.avi@Quarter - Top Right" --transparency 30 --title top
-      -o "$work/ours.avi" --size 1920x1080 --fps "$fps" --rate 48000)
-
-# The same scene as ffmpeg users write it, in its own pixel format (the
-# overlay blends in YUV; the title goes on after the overlay, opaque, as the
-# compositor draws it). normalize=0 sums the tracks as the mixer does.
-filter="[1:v]scale=960:540:flags=bilinear,format=yuva420p,lut=a=val*0.7[pip];\
-[0:v][pip]overlay=x=W-w:y=0,drawtext=fontfile=$font:text=pip:fontsize=$title_px:\
-fontcolor=white:x=960+(960-text_w)/2:y=$title_margin[v];\
-[0:a][1:a]amix=inputs=2:duration=longest:normalize=0[a]"
-theirs=(ffmpeg -nostdin -hide_banner -loglevel error -y
-        -threads "$threads" -i "$work/bg.avi" -threads "$threads" -i "$work/pip.avi"
-        -filter_complex_threads "$threads" -filter_complex "$filter" -map "[v]" -map "[a]"
-        -c:v mpeg4 -vtag XVID -b:v $((786432 * 8)) -g "$fps" -bf 0 -threads "$threads"
-        -c:a pcm_s16le -ar 48000 -ac 2 -f avi "$work/theirs.avi")
-
-# Fails loudly unless FILE decodes to the expected frames, size and sound.
-verify() {  # file label
-  local video audio_bytes
-  video=$(ffprobe -v error -select_streams v:0 -count_frames \
-    -show_entries stream=codec_name,codec_tag_string,width,height,nb_read_frames -of csv=p=0 "$1")
-  if [[ "$video" != "mpeg4,XVID,1920,1080,$frames" ]]; then
-    echo "$2 wrote a bad video stream: '$video' (want mpeg4,XVID,1920,1080,$frames)" >&2
-    exit 1
+# The test clips, made when a scene first needs one, each of distinct
+# content and pitch. The file name (without .avi) is the source's name.
+declare -A clip_source=([bg]=testsrc2 [pip]=mandelbrot [pip2]=smptehdbars [pip3]=rgbtestsrc
+                        [pip4]=testsrc [uhd]=testsrc2)
+declare -A clip_tone=([bg]=440 [pip]=660 [pip2]=550 [pip3]=770 [pip4]=880 [uhd]=440)
+clip() {  # name; prints the clip's path
+  local path=$work/$1.avi size=1920x1080
+  [[ $1 == uhd ]] && size=3840x2160
+  if [[ ! -f "$path" ]]; then
+    echo "Making the ${seconds} s $size ${fps} fps clip $1 ..." >&2
+    make_test_clip "${clip_source[$1]}" "$size" "$fps" "$seconds" "${clip_tone[$1]}" "$rate" "$path"
   fi
-  audio_bytes=$(ffprobe -v error -select_streams a:0 -show_entries packet=size -of csv=p=0 "$1" |
-    awk '{ n += $1 } END { print n + 0 }')
-  if ((audio_bytes != seconds * 48000 * 4)); then
-    echo "$2 wrote $audio_bytes bytes of sound, want $((seconds * 48000 * 4))" >&2
-    exit 1
+  echo "$path"
+}
+
+# The peer's graph for a background and pictures laid over it, in the
+# peer's own pixel format (the overlay blends in YUV): input 0 fills the
+# frame, input k is scaled bilinear into the k-th rectangle "x:y:w:h" at 30 %
+# transparency; then the filters in $1 (empty for none) on the result; all
+# sound tracks summed at full volume (normalize=0, as the mixer does).
+overlay_graph() {  # after-filters rectangle...
+  local after=$1 graph="" last="0:v" k=0 rect x y w h
+  shift
+  for rect in "$@"; do
+    k=$((k + 1))
+    IFS=: read -r x y w h <<<"$rect"
+    graph+="[$k:v]scale=$w:$h:flags=bilinear,format=yuva420p,lut=a=val*0.7[p$k];"
+    graph+="[$last][p$k]overlay=x=$x:y=$y[o$k];"
+    last="o$k"
+  done
+  graph+="[$last]${after:-null}[v];"
+  local a=""
+  for ((k = 0; k <= $#; k++)); do a+="[$k:a]"; done
+  graph+="${a}amix=inputs=$(($# + 1)):duration=longest:normalize=0[a]"
+  echo "$graph"
+}
+
+# Sets the scene $1: ours (the velmora-render command), peer (the ffmpeg
+# command), width and height (the output's), and reference (the clip the
+# output should reproduce, or empty when it is a composition).
+set_scene() {  # name
+  local bg pip transparency=(--transparency 30) sources=() peer_inputs=() peer_graph=()
+  reference=""
+  width=1920 height=1080
+  case $1 in
+    title | notitle)
+      bg=$(clip bg) pip=$(clip pip)
+      local title=() drawtext=""
+      if [[ $1 == title ]]; then
+        title=(--title top)
+        # The title goes on after the overlay, opaque, as the compositor draws it.
+        drawtext="drawtext=fontfile=$font:text=pip:fontsize=$title_px:fontcolor=white:"
+        drawtext+="x=960+(960-text_w)/2:y=$title_margin"
+      fi
+      sources=(--source "$bg@_Full" --source "$pip@Quarter - Top Right" "${transparency[@]}"
+               "${title[@]}")
+      peer_inputs=("$bg" "$pip")
+      peer_graph=(-filter_complex "$(overlay_graph "$drawtext" 960:0:960:540)"
+                  -map "[v]" -map "[a]")
+      ;;
+    pip4)
+      # A small position's sides are 2 % and 33 % (or 67 % and 98 %) of the
+      # frame's extent (n - 1), rounded: 38..633 and 1286..1881 across,
+      # 22..356 and 723..1057 down.
+      bg=$(clip bg)
+      local corners=("Top Left" "Top Right" "Bottom Left" "Bottom Right")
+      local rects=(38:22:596:335 1286:22:596:335 38:723:596:335 1286:723:596:335)
+      sources=(--source "$bg@_Full")
+      peer_inputs=("$bg")
+      local names=(pip pip2 pip3 pip4) k
+      for k in 0 1 2 3; do
+        pip=$(clip "${names[k]}")
+        sources+=(--source "$pip@Small - ${corners[k]}" "${transparency[@]}")
+        peer_inputs+=("$pip")
+      done
+      peer_graph=(-filter_complex "$(overlay_graph "" "${rects[@]}")" -map "[v]" -map "[a]")
+      ;;
+    one)
+      bg=$(clip bg)
+      sources=(--source "$bg@_Full")
+      peer_inputs=("$bg")
+      reference=$bg
+      ;;
+    4k)
+      bg=$(clip uhd)
+      width=3840 height=2160
+      sources=(--source "$bg@_Full")
+      peer_inputs=("$bg")
+      reference=$bg
+      ;;
+  esac
+  # The render's end excludes it: 0 to 10 s is 300 frames, as ffmpeg writes.
+  ours=(env VL_CPUS="$threads" "$render" --quiet --end "$seconds" "${sources[@]}"
+        -o "$work/ours.avi" --size "${width}x$height" --fps "$fps" --rate "$rate")
+  peer=(ffmpeg -nostdin -hide_banner -loglevel error -y)
+  local input
+  for input in "${peer_inputs[@]}"; do peer+=(-threads "$threads" -i "$input"); done
+  peer+=(-filter_complex_threads "$threads" "${peer_graph[@]}"
+         -c:v mpeg4 -vtag XVID -b:v $((786432 * 8)) -g "$fps" -bf 0 -threads "$threads"
+         "${test_clip_colour_tags[@]}" -c:a pcm_s16le -ar "$rate" -ac 2 -f avi "$work/peer.avi")
+}
+
+check_output() {  # ours | peer
+  local writer=ffmpeg
+  [[ $1 == ours ]] && writer=velmora-render
+  verify_avi "$work/$1.avi" "$writer" "$width" "$height" "$frames" "$sound_bytes"
+}
+
+for scene in "${scenes[@]}"; do
+  set_scene "$scene"
+  echo "Scene $scene ..." >&2
+  run_paired "$runs" ours peer "$work" check_output
+  echo
+  report_paired "scene $scene end to end, $frames frames ${width}x$height at $fps fps with 48 kHz stereo, $threads threads each" \
+    "$work" velmora-render ffmpeg
+  printf '  output sizes: velmora-render %d bytes, ffmpeg %d bytes\n' \
+    "$(stat -c %s "$work/ours.avi")" "$(stat -c %s "$work/peer.avi")"
+  printf '  PSNR velmora-render vs ffmpeg: %s dB\n' "$(psnr_between "$work/ours.avi" "$work/peer.avi")"
+  if [[ -n "$reference" ]]; then
+    printf '  PSNR velmora-render vs source: %s dB\n' "$(psnr_between "$work/ours.avi" "$reference")"
+    printf '  PSNR ffmpeg vs source:         %s dB\n' "$(psnr_between "$work/peer.avi" "$reference")"
   fi
-}
-
-# Runs the command in the array named $1; appends "wall cpu" to $2.
-timed() {
-  local -n command=$1
-  local TIMEFORMAT='%R %U %S' line
-  line=$( { time "${command[@]}" >/dev/null 2>"$work/stderr"; } 2>&1 ) || {
-    echo "${command[0]} failed:" >&2
-    cat "$work/stderr" >&2
-    exit 1
-  }
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$line" >>"$2"
-}
-
-median() {  # file column
-  awk -v c="$2" '{ print $c }' "$1" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-: >"$work/ours.times"
-: >"$work/theirs.times"
-for ((i = 1; i <= runs; i++)); do
-  echo "Run $i of $runs ..."
-  rm -f "$work/ours.avi" "$work/theirs.avi"
-  timed ours "$work/ours.times"
-  verify "$work/ours.avi" velmora-render
-  timed theirs "$work/theirs.times"
-  verify "$work/theirs.avi" ffmpeg
 done
-
-# How alike the two pictures are, so that a scene gone astray shows.
-psnr=$(ffmpeg -nostdin -hide_banner -i "$work/ours.avi" -i "$work/theirs.avi" \
-  -lavfi "[0:v][1:v]psnr" -f null - 2>&1 | sed -n 's/.*PSNR.*average:\([0-9.inf]*\).*/\1/p')
-
-runs_of() { awk '{ printf "%s%s/%s", (NR > 1 ? "  " : ""), $1, $2 }' "$1"; }
-echo "runs (wall/CPU s), velmora-render: $(runs_of "$work/ours.times")"
-echo "runs (wall/CPU s), ffmpeg:         $(runs_of "$work/theirs.times")"
-awk -v ow="$(median "$work/ours.times" 1)" -v oc="$(median "$work/ours.times" 2)" \
-    -v fw="$(median "$work/theirs.times" 1)" -v fc="$(median "$work/theirs.times" 2)" \
-    -v os="$(stat -c %s "$work/ours.avi")" -v fs="$(stat -c %s "$work/theirs.avi")" \
-    -v n="$runs" -v frames="$frames" -v threads="$threads" -v psnr="$psnr" 'BEGIN {
-  printf "standard scene end to end, %d frames 1920x1080 at 30 fps with 48 kHz stereo, %d threads each, median of %d\n", frames, threads, n
-  printf "  velmora-render: %6.3f s wall, %6.3f s CPU, %d bytes\n", ow, oc, os
-  printf "  ffmpeg:         %6.3f s wall, %6.3f s CPU, %d bytes\n", fw, fc, fs
-  printf "  ratio ours/ffmpeg: %.3f wall, %.3f CPU\n", ow / fw, oc / fc
-  printf "  pictures agree to %s dB PSNR\n", psnr
-}'

@@ -1,36 +1,73 @@
 #!/usr/bin/env bash
-# Real-time preview of the standard scene: two 10 s 1080p30 MPEG-4 AVIs with
-# sound (made here by the ffmpeg command line) played by vl_preview_bench at
-# 1920x1080, 30 fps, into a frame sink that only counts and a null sound
-# output. Prints the frames shown and dropped and the wall time. Builds
+# Real-time preview: vl_preview_bench plays scenes into a frame sink that
+# only counts and a null sound output, from 10 s MPEG-4 AVIs with sound made
+# here by the ffmpeg command line. For each scene it prints the frames shown
+# and dropped, the wall time and the CPU time per frame shown. Builds
 # nothing: point it at a Release build's program.
 #
-#   bench/preview_bench.sh [vl_preview_bench] [seconds]
+#   bench/preview_bench.sh [--bench PATH] [--seconds S] [SCENE...]
 #
-# The program defaults to build-release/bin/vl_preview_bench, seconds to 20.
-# The scene: a full-frame background, the second input scaled into a 960x540
-# picture-in-picture at 30 % transparency with its name as a title.
+# --bench defaults to build-release/bin/vl_preview_bench, --seconds (how
+# long each scene plays) to 20. The scenes, all of them by default:
+#   standard  1920x1080 at 30 fps: a full-frame background and a second
+#             clip in a 960x540 picture-in-picture at 30 % transparency with
+#             its name as a title
+#   pip4      1920x1080 at 60 fps from 60 fps clips: a background and four
+#             pictures-in-picture in the small corner positions
+#   4k        one 3840x2160 clip filling the frame at 30 fps
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-BENCH=${1:-$root/build-release/bin/vl_preview_bench}
-SECONDS_TO_PLAY=${2:-20}
+# shellcheck source=paired_runs.sh
+source "$root/bench/paired_runs.sh"
+# shellcheck source=test_clips.sh
+source "$root/bench/test_clips.sh"
 
-[[ -x "$BENCH" ]] || { echo "missing $BENCH (build the Release tree first)" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "ffmpeg is not installed" >&2; exit 1; }
+bench=$root/build-release/bin/vl_preview_bench
+seconds=20
+scenes=()
+while (($#)); do
+  case $1 in
+    --bench) bench=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    standard | pip4 | 4k) scenes+=("$1"); shift ;;
+    *) echo "unknown argument '$1' (scenes: standard pip4 4k)" >&2; exit 2 ;;
+  esac
+done
+((${#scenes[@]})) || scenes=(standard pip4 4k)
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+[[ -x "$bench" ]] || { echo "missing $bench (build the Release tree first)" >&2; exit 1; }
+need_tools ffmpeg
+need_count seconds "$seconds"
+# The clips are laid end to end for a longer preview; a shorter one needs
+# no more than it plays.
+clip_seconds=$((seconds < 10 ? seconds : 10))
 
-make_input() {  # video source, tone frequency, output
-  ffmpeg -nostdin -hide_banner -loglevel error \
-    -f lavfi -i "$1=s=1920x1080:r=30" -f lavfi -i "sine=frequency=$2:sample_rate=44100" -t 10 \
-    -c:v mpeg4 -vtag XVID -q:v 3 -c:a pcm_s16le -ac 2 "$3"
+work=$(mktemp -d /dev/shm/vl-preview.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+clip() {  # source size fps tone-hz; prints the clip's path
+  local path=$work/$1-$2-$3.avi
+  if [[ ! -f "$path" ]]; then
+    echo "Making the ${clip_seconds} s $2 $3 fps clip $1 ..." >&2
+    make_test_clip "$1" "$2" "$3" "$clip_seconds" "$4" 44100 "$path"
+  fi
+  echo "$path"
 }
 
-echo "Making two 10 s 1080p30 MPEG-4 AVIs in $WORK ..."
-make_input testsrc2 440 "$WORK/background.avi"
-make_input mandelbrot 660 "$WORK/pip.avi"
-
-echo "Playing $SECONDS_TO_PLAY s with $BENCH ..."
-VL_AUDIO=null "$BENCH" "$WORK/background.avi" "$WORK/pip.avi" "$SECONDS_TO_PLAY"
+for scene in "${scenes[@]}"; do
+  case $scene in
+    standard)
+      play=(--layout standard --size 1920x1080 --fps 30
+            "$(clip testsrc2 1920x1080 30 440)" "$(clip mandelbrot 1920x1080 30 660)") ;;
+    pip4)
+      play=(--layout pip4 --size 1920x1080 --fps 60 "$(clip testsrc2 1920x1080 60 440)"
+            "$(clip mandelbrot 1920x1080 60 660)" "$(clip smptehdbars 1920x1080 60 550)"
+            "$(clip rgbtestsrc 1920x1080 60 770)" "$(clip testsrc 1920x1080 60 880)") ;;
+    4k)
+      play=(--layout one --size 3840x2160 --fps 30 "$(clip testsrc2 3840x2160 30 440)") ;;
+  esac
+  echo "Playing the $scene scene for $seconds s ..." >&2
+  VL_AUDIO=null "$bench" --seconds "$seconds" "${play[@]}"
+  echo
+done

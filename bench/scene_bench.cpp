@@ -1,7 +1,10 @@
 // The standard scene, composited by the engine from raw BGRA frames:
 // a full-frame 1:1 background, a 1920x1080 source scaled bilinear into a
-// 960x540 picture-in-picture at 30 % transparency, and a 320x240 overlay
-// with alpha placed 1:1. Output frames are written raw to a file.
+// 960x540 picture-in-picture at 30 % transparency 40 pixels from the top
+// right corner, and a 320x240 overlay with alpha placed 1:1 40 pixels from
+// the bottom left corner. Output frames are written raw to a file, in the
+// same row order as the inputs, so that bench/side_by_side.sh can compare
+// them with ffmpeg's pixel for pixel.
 //
 //   vl_scene_bench <background.raw> <pip.raw> <overlay.raw> <output> <frames> <threads>
 //
@@ -12,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "engine/render/compose/compositor.h"
@@ -42,27 +44,15 @@ bool WriteFrame(int fd, const std::vector<uint8_t>& buf) {
   return true;
 }
 
-vl::CopyVideoJob Job(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8_t>& dst,
-                     uint32_t x1, uint32_t y1, uint32_t w, uint32_t h) {
-  vl::CopyVideoJob job;
-  std::memset(&job, 0, sizeof job);
+// A job placing all of src in the w x h rectangle at x, y of out.
+vl::CopyVideoJob Job(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8_t>& out,
+                     uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+  vl::CopyVideoJob job = vl::WholePictureJob(src.data(), sw, sh, 4, out.data(), kW, kH, 4);
   job.State = vl::kJobRecomputeOnce;
-  job.SrcBits = src.data();
-  job.SrcBytesPerPixel = 4;
-  job.SrcWidth = sw;
-  job.SrcHeight = sh;
-  job.CropX2 = uint32_t(sw - 1);
-  job.CropY2 = uint32_t(sh - 1);
-  job.Color = job.Brightness = job.Contrast = job.Sharpness = 100;
-  job.ColorChans = 7;
-  job.DstBits = dst.data();
-  job.DstBytesPerPixel = 4;
-  job.DstWidth = kW;
-  job.DstHeight = kH;
-  job.DstX1 = x1;
-  job.DstY1 = y1;
-  job.DstX2 = x1 + w - 1;
-  job.DstY2 = y1 + h - 1;
+  job.DstX1 = x;
+  job.DstY1 = y;
+  job.DstX2 = x + w - 1;
+  job.DstY2 = y + h - 1;
   return job;
 }
 
@@ -87,12 +77,14 @@ int main(int argc, char** argv) {
   vl::StartCopyVideoPool(threads);
   std::vector<uint8_t> bg(size_t(kW) * kH * 4), pip(bg.size()), ov(size_t(kOvW) * kOvH * 4),
       out(bg.size());
-  // Rows are bottom-up: the picture-in-picture sits 40 pixels from the top
-  // right corner, the overlay 40 pixels from the bottom left.
+  // The compositor counts rows from the bottom; the raw frames hold them
+  // top-down, as ffmpeg writes them. Handed such frames it works on every
+  // picture upside down alike, so row numbers here are counted from the top
+  // of the picture as seen, and the layout is ffmpeg's exactly.
   vl::CopyVideoJob bgJob = Job(bg, kW, kH, out, 0, 0, kW, kH);
-  vl::CopyVideoJob pipJob = Job(pip, kW, kH, out, kW - 960 - 40, kH - 540 - 40, 960, 540);
+  vl::CopyVideoJob pipJob = Job(pip, kW, kH, out, kW - 960 - 40, 40, 960, 540);
   pipJob.Transparency = 30;
-  vl::CopyVideoJob ovJob = Job(ov, kOvW, kOvH, out, 40, 40, kOvW, kOvH);
+  vl::CopyVideoJob ovJob = Job(ov, kOvW, kOvH, out, 40, kH - kOvH - 40, kOvW, kOvH);
 
   const auto start = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {

@@ -23,7 +23,9 @@ bitrate=$((786432 * 8))
 ours=("$build/bin/vl_avi_encode_bench" "$raw" 1920 1080 300 "$work/ours.avi")
 theirs=(ffmpeg -nostdin -loglevel error -y -stream_loop 9 -f rawvideo -pix_fmt bgra
         -s 1920x1080 -r 30 -i "$raw" -vf vflip -c:v mpeg4 -vtag XVID -g 30 -bf 0 -b:v "$bitrate"
-        -threads "$threads" "$work/theirs.avi")
+        -threads "$threads" "$work/peer.avi")
+# Both files must hold all the frames, at the size given.
+check_output() { verify_avi "$work/$1.avi" "$1" 1920 1080 300 0; }
 compare_alternately "$runs" \
   "encode 300 frames 1080p BGRA to MPEG-4 AVI (default preset), $threads encoder threads" \
-  ours theirs "$work"
+  ours theirs "$work" check_output
