@@ -43,6 +43,11 @@ struct DictFree {
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+// What a Picture holds: a reference to the decoder's frame.
+struct DecodedFrame {
+  FramePtr frame;
+};
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;

@@ -113,12 +113,11 @@ Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
   }
   c->thread_count = v.threads > 0 ? v.threads : 1;
   converter.setThreads(c->thread_count);
-  if (!(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
-    bool full = false;
-    PlainYuvFormat(pixfmt, &full);
-    yuvFullRange = full;
-    c->color_range = full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    c->colorspace = v.height < 720 ? AVCOL_SPC_SMPTE170M : AVCOL_SPC_BT709;
+  outputColours = ColoursForOutput(pixfmt, v.height);
+  if (!outputColours.rgb) {
+    yuvFullRange = outputColours.fullRange;
+    c->color_range = outputColours.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    c->colorspace = outputColours.bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
   }
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Status st = OpenEncoder(c, codec, v.options);

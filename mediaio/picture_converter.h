@@ -57,4 +57,17 @@ class PictureConverter {
 // when the format was a yuvj one.
 AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange);
 
+// How a YUV picture's levels turn into colours: the matrix (BT.709 or
+// BT.601) and the range. RGB pictures have neither.
+struct FrameColours {
+  bool rgb = false;
+  bool bt709 = false;
+  bool fullRange = false;
+  bool operator==(const FrameColours&) const = default;
+};
+// The colours a decoded frame is read with.
+FrameColours ColoursOfFrame(const AVFrame* frame);
+// The colours pictures of that height are encoded with in that format.
+FrameColours ColoursForOutput(AVPixelFormat format, int height);
+
 }  // namespace vl::mediaio
