@@ -15,6 +15,7 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "mediaio/colour.h"
 #include "mediaio/mediaio.h"
 
 namespace vl::mediaio {
@@ -47,6 +48,7 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 // What a Picture holds: a reference to the decoder's frame.
 struct DecodedFrame {
   FramePtr frame;
+  YuvColour colour;  // how its levels are read, decided as for converted frames
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;

@@ -21,11 +21,23 @@ bool HasAvx2() {
   return has;
 }
 
+// The red and blue luma weights of a matrix.
+void LumaWeights(ColourMatrix matrix, double* kr, double* kb) {
+  *kr = 0.299;
+  *kb = 0.114;
+  switch (matrix) {
+    case ColourMatrix::kBt709: *kr = 0.2126; *kb = 0.0722; break;
+    case ColourMatrix::kBt2020: *kr = 0.2627; *kb = 0.0593; break;
+    case ColourMatrix::kSmpte240m: *kr = 0.212; *kb = 0.087; break;
+    case ColourMatrix::kBt601: break;
+  }
+}
+
 }  // namespace
 
-YuvWeights WeightsFor(bool hd, bool fullRange) {
-  const double kr = hd ? 0.2126 : 0.299;
-  const double kb = hd ? 0.0722 : 0.114;
+YuvWeights WeightsFor(ColourMatrix matrix, bool fullRange) {
+  double kr = 0, kb = 0;
+  LumaWeights(matrix, &kr, &kb);
   const double kg = 1.0 - kr - kb;
   const double luma = fullRange ? 1.0 : 219.0 / 255.0;
   const double chroma = fullRange ? 1.0 : 224.0 / 255.0;

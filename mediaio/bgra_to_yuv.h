@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "mediaio/colour.h"
+
 namespace vl::mediaio {
 
 // Fixed-point weights, in units of 1/32768: luma from one pixel, chroma from
@@ -17,9 +19,8 @@ struct YuvWeights {
   int32_t vr, vg, vb;
 };
 
-// BT.709 when hd, else BT.601; studio levels (16-235, 16-240) unless
-// fullRange.
-YuvWeights WeightsFor(bool hd, bool fullRange);
+// The weights of `matrix`; studio levels (16-235, 16-240) unless fullRange.
+YuvWeights WeightsFor(ColourMatrix matrix, bool fullRange);
 
 struct YuvPlanes {
   uint8_t* y;

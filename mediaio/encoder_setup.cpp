@@ -113,12 +113,13 @@ Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
   }
   c->thread_count = v.threads > 0 ? v.threads : 1;
   converter.setThreads(c->thread_count);
-  outputColours = ColoursForOutput(pixfmt, v.height);
-  if (!outputColours.rgb) {
-    yuvFullRange = outputColours.fullRange;
-    c->color_range = outputColours.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    c->colorspace = outputColours.bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
-  }
+  // The pictures are converted and tagged from one decision.
+  const OutputColour colour = ColourForOutput(pixfmt, v.height);
+  yuvColour = colour.yuv;
+  c->colorspace = colour.space;
+  c->color_range = colour.range;
+  c->color_primaries = colour.primaries;
+  c->color_trc = colour.transfer;
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Status st = OpenEncoder(c, codec, v.options);
   if (!st.ok()) return st;

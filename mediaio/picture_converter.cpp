@@ -63,36 +63,9 @@ AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange) {
   return plain;
 }
 
-namespace {
-
-// Standard-definition pictures use the BT.601 matrix, HD ones BT.709.
-bool UsesBt709(int height) { return height >= 720; }
-
-bool IsRgb(AVPixelFormat format) {
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
-  return desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
-}
-
-}  // namespace
-
-FrameColours ColoursOfFrame(const AVFrame* frame) {
-  const AVPixelFormat format = static_cast<AVPixelFormat>(frame->format);
-  if (IsRgb(format)) return FrameColours{true, false, false};
-  bool full = frame->color_range == AVCOL_RANGE_JPEG;
-  PlainYuvFormat(format, &full);
-  return FrameColours{false, UsesBt709(frame->height), full};
-}
-
-FrameColours ColoursForOutput(AVPixelFormat format, int height) {
-  if (IsRgb(format)) return FrameColours{true, false, false};
-  bool full = false;
-  PlainYuvFormat(format, &full);
-  return FrameColours{false, UsesBt709(height), full};
-}
-
 Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4],
                                  const int dstStride[4], AVPixelFormat dstFormat,
-                                 bool dstFullRange) {
+                                 bool dstFullRange, ColourMatrix yuvMatrix) {
   bool srcFull = src.fullRange;
   AVPixelFormat srcFormat = PlainYuvFormat(src.format, &srcFull);
   dstFormat = PlainYuvFormat(dstFormat, &dstFullRange);
@@ -100,18 +73,18 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
       src.height > kMaxFrameSide) {
     return Failure(Code::kRefused, "picture size out of range");
   }
-  // Rendered frames on their way to the usual encoders: our own rows, with
-  // the matrix chosen as below.
+  // Rendered frames on their way to the usual encoders: our own rows.
   if (srcFormat == AV_PIX_FMT_BGRA && dstFormat == AV_PIX_FMT_YUV420P && src.width % 2 == 0 &&
       src.height % 2 == 0) {
     BgraToYuv420(src.data[0], src.stride[0], src.width, src.height,
-                 WeightsFor(UsesBt709(src.height), dstFullRange),
+                 WeightsFor(yuvMatrix, dstFullRange),
                  YuvPlanes{dstData[0], dstData[1], dstData[2], dstStride[0], dstStride[1],
                            dstStride[2]});
     return Status::Ok();
   }
   if (!ctx_ || srcFormat != srcFormat_ || dstFormat != dstFormat_ || src.width != width_ ||
-      src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange) {
+      src.height != height_ || srcFull != srcFull_ || dstFull_ != dstFullRange ||
+      yuvMatrix != matrix_) {
     ctx_.reset(MakeContext(src.width, src.height, srcFormat, dstFormat, threads_));
     if (!ctx_) {
       return Failure(Code::kUnsupported,
@@ -120,8 +93,7 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
                          " to " +
                          (av_get_pix_fmt_name(dstFormat) ? av_get_pix_fmt_name(dstFormat) : "?"));
     }
-    const int* coefficients =
-        sws_getCoefficients(UsesBt709(src.height) ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    const int* coefficients = sws_getCoefficients(SwsColourSpace(yuvMatrix));
     // Fails harmlessly for RGB-to-RGB, where there is no matrix to set.
     sws_setColorspaceDetails(ctx_.get(), coefficients, srcFull ? 1 : 0, coefficients,
                              dstFullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
@@ -131,6 +103,7 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
     height_ = src.height;
     srcFull_ = srcFull;
     dstFull_ = dstFullRange;
+    matrix_ = yuvMatrix;
   }
   int rows = sws_scale(ctx_.get(), src.data, src.stride, 0, src.height, dstData, dstStride);
   if (rows != src.height) {

@@ -1,11 +1,12 @@
 // Converts whole pictures between a codec's pixel format and packed BGR
-// rows with swscale (BGRA to YUV 4:2:0 with BgraToYuv420), choosing the
-// colour matrix by picture height.
+// rows with swscale (BGRA to YUV 4:2:0 with BgraToYuv420), with the colour
+// matrix the caller names for the YUV side.
 #pragma once
 
 #include <cstdint>
 
 #include "mediaio/av_common.h"
+#include "mediaio/colour.h"
 
 namespace vl::mediaio {
 
@@ -32,10 +33,11 @@ struct PictureRef {
 
 class PictureConverter {
  public:
-  // Same width and height on both sides. dst.fullRange matters for YUV
-  // destinations only.
+  // Same width and height on both sides. dstFullRange matters for YUV
+  // destinations only; yuvMatrix is that of whichever side is YUV (unused
+  // from RGB to RGB).
   Status convert(const PictureRef& src, uint8_t* const dstData[4], const int dstStride[4],
-                 AVPixelFormat dstFormat, bool dstFullRange);
+                 AVPixelFormat dstFormat, bool dstFullRange, ColourMatrix yuvMatrix);
 
   // Slice threads for each conversion (1 converts on the calling thread).
   // An encoder running its own threads would otherwise wait for a 1080p
@@ -51,23 +53,12 @@ class PictureConverter {
   int height_ = 0;
   bool srcFull_ = false;
   bool dstFull_ = false;
+  ColourMatrix matrix_ = ColourMatrix::kBt601;
 };
 
 // The yuvj (full-range JPEG) formats as their plain twins; *fullRange set
 // when the format was a yuvj one.
 AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange);
 
-// How a YUV picture's levels turn into colours: the matrix (BT.709 or
-// BT.601) and the range. RGB pictures have neither.
-struct FrameColours {
-  bool rgb = false;
-  bool bt709 = false;
-  bool fullRange = false;
-  bool operator==(const FrameColours&) const = default;
-};
-// The colours a decoded frame is read with.
-FrameColours ColoursOfFrame(const AVFrame* frame);
-// The colours pictures of that height are encoded with in that format.
-FrameColours ColoursForOutput(AVPixelFormat format, int height);
 
 }  // namespace vl::mediaio

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "mediaio/colour.h"
+
 namespace vl::mediaio {
 
 namespace {
@@ -137,11 +139,18 @@ Status VideoDecoder::pictureAt(double seconds, Picture* out) {
   auto shared = std::make_shared<DecodedFrame>();
   shared->frame.reset(av_frame_clone(current_.get()));
   if (!shared->frame) return Failure(Code::kNoMemory, "out of memory sharing a video frame");
+  shared->colour = colourOf(shared->frame.get());
   out->width = shared->frame->width;
   out->height = shared->frame->height;
   out->seconds = currentPts_ * av_q2d(timeBase_) - originSeconds_;
   out->frame = std::move(shared);
   return Status::Ok();
+}
+
+YuvColour VideoDecoder::colourOf(const AVFrame* f) const {
+  const AVCodecParameters* par = decoder_->stream()->codecpar;
+  return ColourOfPicture({f->colorspace, f->color_range}, {par->color_space, par->color_range},
+                         static_cast<AVPixelFormat>(f->format), f->height);
 }
 
 Status VideoDecoder::moveTo(double seconds) {
@@ -176,9 +185,11 @@ Status VideoDecoder::deliver(PixelLayout layout, RowOrder order, VideoFrame* out
     }
     pixels_.resize(static_cast<size_t>(stride) * f->height);
     PackedPlane dst = PackedView(pixels_.data(), stride, f->height, order);
-    PictureRef src{f->data,  f->linesize, static_cast<AVPixelFormat>(f->format),
-                   f->width, f->height,   ColoursOfFrame(f).fullRange};
-    Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true);
+    const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
+    const YuvColour colour = colourOf(f);
+    PictureRef src{f->data, f->linesize, format, f->width, f->height, colour.fullRange};
+    Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true,
+                                   colour.matrix);
     if (!st.ok()) return st;
     convertedValid_ = true;
     convertedLayout_ = layout;

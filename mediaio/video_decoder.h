@@ -29,6 +29,8 @@ class VideoDecoder {
   void forgetFrames();
   // Makes current_ the frame showing at seconds.
   Status moveTo(double seconds);
+  // How a decoded frame's levels are read (its tags, else the stream's).
+  YuvColour colourOf(const AVFrame* f) const;
   bool noKeyFrameBetween(int64_t from, int64_t target) const;
   Status deliver(PixelLayout layout, RowOrder order, VideoFrame* out);
 

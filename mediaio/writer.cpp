@@ -8,6 +8,7 @@
 #include "mediaio/writer_state.h"
 
 extern "C" {
+#include <libavutil/pixdesc.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -249,7 +250,7 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   PackedPlane src = PackedView(const_cast<uint8_t*>(pixels), stride, height, s.inputOrder);
   PictureRef ref{src.data, src.stride, ToAvFormat(s.inputLayout), width, height, true};
   Status st = s.converter.convert(ref, frame->data, frame->linesize, s.video->pix_fmt,
-                                  s.yuvFullRange);
+                                  s.yuvColour.fullRange, s.yuvColour.matrix);
   if (!st.ok()) return s.fail(st);
   // The pixels are ours now: the caller may draw its next picture while
   // this one is encoded. The worker's reference keeps the picture from
@@ -261,8 +262,13 @@ bool Writer::takesPicture(const Picture& picture) const {
   const State& s = *state_;
   if (!s.video || !picture.frame || !picture.frame->frame) return false;
   const AVFrame* f = picture.frame->frame.get();
-  return f->format == s.video->pix_fmt && f->width == s.video->width &&
-         f->height == s.video->height && ColoursOfFrame(f) == s.outputColours;
+  if (f->format != s.video->pix_fmt || f->width != s.video->width ||
+      f->height != s.video->height)
+    return false;
+  // RGB levels mean the same everywhere; YUV ones only under the same matrix
+  // and range as the pictures writeVideo converts.
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(s.video->pix_fmt);
+  return (desc && (desc->flags & AV_PIX_FMT_FLAG_RGB)) || picture.frame->colour == s.yuvColour;
 }
 
 Status Writer::writePicture(const Picture& picture, int64_t frameIndex) {

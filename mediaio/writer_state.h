@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mediaio/av_common.h"
+#include "mediaio/colour.h"
 #include "mediaio/picture_converter.h"
 #include "mediaio/serial_worker.h"
 
@@ -30,9 +31,7 @@ struct Writer::State {
   std::vector<FramePtr> pictures;
   PixelLayout inputLayout = PixelLayout::kBGRA;
   RowOrder inputOrder = RowOrder::kBottomUp;
-  bool yuvFullRange = false;
-  // The matrix and range pictures are encoded with (see ColoursOfFrame).
-  FrameColours outputColours;
+  YuvColour yuvColour;  // what the encoder's pictures hold, as the stream is tagged
   int64_t nextFrame = 0;
   int64_t framesWritten = 0;
 
@@ -77,10 +76,6 @@ struct Writer::State {
   Status drainAudio(bool final);
   void shiftAudioPacket();
   AVFrame* freePicture();  // nullptr when out of memory
-  // Whether a picture may be written now (resolving frameIndex -1).
-  Status admitPicture(int64_t* frameIndex);
-  // Hands a picture to the worker as frame frameIndex.
-  Status handOver(std::shared_ptr<AVFrame> picture, int64_t frameIndex);
   Status encodeVideo(const AVFrame* frame) { return encode(video.get(), videoStream, frame); }
   Status encodeAudio(const std::vector<uint8_t>& pcm);
 

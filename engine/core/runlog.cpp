@@ -1,5 +1,6 @@
 #include "engine/core/runlog.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,6 +154,18 @@ void RunLogClose() {
   int fd = log.fd.exchange(-1);
   if (fd >= 0) close(fd);
   if (locked) log.lock.set();
+}
+
+bool RunLogShare(const RunLogState& other) {
+  RunLogClose();
+  const int otherFd = other.fd.load();
+  if (otherFd < 0) return false;
+  const int fd = fcntl(otherFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  RunLogState& log = CoreCtx().runLog;
+  log.instanceId.store(other.instanceId.load());
+  log.fd.store(fd);
+  return true;
 }
 
 // Also asked between the engine's unload and a new load: no context, no log.

@@ -10,6 +10,8 @@
 
 namespace vl {
 
+struct RunLogState;  // runlog_state.h
+
 // Formats a message with printf rules (always in the C locale) into 1,024
 // bytes, cutting longer output to 1,023, and logs it by level: 0 run log
 // only; 1 trace, discarded; 2 to 4 run log plus the user's message sink.
@@ -37,6 +39,10 @@ int ReportFault(int code, const char* routineName);
 bool RunLogOpen(const std::string& path, uint32_t instanceId);
 void RunLogClose();
 bool RunLogIsOpen();
+// Opens the current context's run log on the file other's writes to, with
+// other's instance ID: a duplicate of its descriptor, so that the lines of
+// both land in one file, in order. False when other has no log open.
+bool RunLogShare(const RunLogState& other);
 
 // One CSV line of the run log: id, local time, type, quoted message with
 // every '"' doubled, and a line feed.

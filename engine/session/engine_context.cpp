@@ -20,11 +20,14 @@ void RequireNotStarted(const char* what) {
 
 }  // namespace
 
-ScopedEngineContext::ScopedEngineContext()
+ScopedEngineContext::ScopedEngineContext(RunFiles files)
     : fresh_(std::make_unique<EngineContext>()), previous_(CurrentContextBase()) {
   RequireNotStarted("a fresh engine context was made current");
   SetCurrentContext(fresh_.get());
   PrepareLoadedContext();
+  // Every context the session makes is an EngineContext.
+  if (files == RunFiles::kShared && previous_)
+    ShareRunFiles(static_cast<const EngineContext&>(*previous_));
 }
 
 ScopedEngineContext::~ScopedEngineContext() {

@@ -149,6 +149,12 @@ void EngineLoad() {
   PrepareLoadedContext();
 }
 
+void ShareRunFiles(const EngineContext& from) {
+  MutableEngineInfo() = from.engine.info;
+  EngineCtx().session.runFilesOwner = from.session.runFilesOwner;
+  RunLogShare(from.runLog);
+}
+
 int StartRunFiles() {
   EngineInfo& info = MutableEngineInfo();
   pid_t& owner = EngineCtx().session.runFilesOwner;

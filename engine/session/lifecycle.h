@@ -6,6 +6,8 @@
 
 namespace vl {
 
+struct EngineContext;
+
 // What happens when the library is loaded into a process: the executable's
 // path, and nothing that touches a file, so that
 // nothing planted in the temporary folder can stop a program before main.
@@ -20,6 +22,11 @@ void EngineUnload();
 // Readies the current, freshly made context as a load does: the hooks the
 // lower layers are handed and the executable's path.
 void PrepareLoadedContext();
+
+// Gives the current context from's run files (ScopedEngineContext's
+// RunFiles::kShared): its facts and paths, its run log, and its claim to
+// have made them, so that a start in the current context makes none.
+void ShareRunFiles(const EngineContext& from);
 
 // The engine's files, as InitVL's first stage. The first call chooses the
 // private folder (a fresh one when the usual one is unsafe, saying why on

@@ -15,8 +15,9 @@ struct SessionState {
   // Stored by InitVL (under lifecycleMutex), read by any thread.
   std::atomic<void*> ownerWindow{nullptr};
   // Under lifecycleMutex, or at load and unload: the process whose
-  // StartRunFiles made the log and script, 0 until then. A forked child has
-  // its own pid: it makes files of its own and never removes its parent's.
+  // StartRunFiles made the log and script, 0 until then (a context sharing
+  // another's files takes its value). A forked child has its own pid: it
+  // makes files of its own and never removes its parent's.
   pid_t runFilesOwner = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/engine_info.h"
 #include "engine/platform/clock.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -218,7 +219,7 @@ TEST(AudioOutput, NullDevicePacesTheThreadByTheEngineClock) {
 
 // ---- The engine's output and VL_AUDIO -------------------------------------
 
-class EngineAudioOutput : public ::testing::Test {
+class EngineAudioOutput : public vltest::FreshEngineTest {
  protected:
   void SetUp() override {
     const char* old = std::getenv("VL_AUDIO");
@@ -226,10 +227,10 @@ class EngineAudioOutput : public ::testing::Test {
     if (old) saved_ = old;
     vl::SetSoundDeviceFactory([this] { return vl::MakeCaptureAudioDevice(capture_); });
   }
+  // The output's thread stops before the context goes; the device choice
+  // goes with the context, the environment is the process's.
   void TearDown() override {
     vl::AudioOutEnd();
-    vl::SetSoundDeviceFactory(nullptr);
-    vl::SetAlsaDeviceName("default");
     if (hadVariable_) setenv("VL_AUDIO", saved_.c_str(), 1);
     else unsetenv("VL_AUDIO");
   }

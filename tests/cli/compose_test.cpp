@@ -9,13 +9,12 @@
 #include "cli/compose.h"
 #include "engine/api/velmora.h"
 #include "engine/core/model_tables.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
-class CliCompose : public ::testing::Test {
+class CliCompose : public vltest::NewProjectTest {
  protected:
-  void SetUp() override { vl::NewModel(); }
-
   // Parses args (which must be good) and composes them.
   static vlcli::ComposeResult Compose(std::vector<std::string> args) {
     args.push_back("-o");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/api/velmora.h"
@@ -15,6 +17,7 @@
 #include "engine/media/video_file.h"
 #include "engine/script/script_files.h"
 #include "engine/session/engine_context.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -44,6 +47,51 @@ TEST(EngineContext, AScopedContextIsCurrentAndLoadedButHasNoFiles) {
     EXPECT_FALSE(vl::EngineInitialised());
   }
   EXPECT_EQ(vl::CurrentContextBase(), outer);
+}
+
+// The names in the engine's private folder.
+std::set<std::string> RunFolderNames() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(vl::Engine().tempDirectory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(EngineContext, AContextSharingTheRunFilesLogsToTheProcessLogAndLeavesTheFiles) {
+  const vl::EngineInfo outer = vl::Engine();
+  ASSERT_TRUE(vl::RunLogIsOpen());
+  ASSERT_FALSE(outer.scriptPath.empty());
+  {
+    vl::ScopedEngineContext scoped(vl::ScopedEngineContext::RunFiles::kShared);
+    EXPECT_EQ(vl::Engine().instanceId, outer.instanceId);
+    EXPECT_EQ(vl::Engine().logPath, outer.logPath);
+    EXPECT_EQ(vl::Engine().scriptPath, outer.scriptPath);
+    EXPECT_TRUE(vl::RunLogIsOpen());
+    vl::LogMessage(VL_LOG_FILE, "from the sharing context");
+  }
+  vl::LogMessage(VL_LOG_FILE, "from the process context after it");
+  char id[16];
+  snprintf(id, sizeof id, "%08X,", outer.instanceId);
+  const std::string log = vltest::ReadFile(outer.logPath);
+  const size_t inner = log.find("\"from the sharing context\"");
+  const size_t after = log.find("\"from the process context after it\"");
+  ASSERT_NE(inner, std::string::npos) << log;
+  ASSERT_NE(after, std::string::npos) << log;  // its own descriptor was left open
+  EXPECT_LT(inner, after);
+  EXPECT_EQ(log.compare(log.rfind('\n', inner) + 1, 9, id), 0) << "the process's instance ID";
+  EXPECT_TRUE(std::filesystem::exists(outer.scriptPath));
+}
+
+TEST(EngineContext, AStartInASharingContextMakesNoFilesOfItsOwn) {
+  const std::set<std::string> before = RunFolderNames();
+  {
+    vl::ScopedEngineContext scoped(vl::ScopedEngineContext::RunFiles::kShared);
+    ASSERT_EQ(InitVL(nullptr), 0);
+    EXPECT_EQ(RunFolderNames(), before);
+    EndVL();
+  }
+  EXPECT_EQ(RunFolderNames(), before);
+  EXPECT_TRUE(vl::RunLogIsOpen());
 }
 
 TEST(EngineContext, MessageSinksBelongToTheirContext) {

@@ -6,6 +6,7 @@
 
 #include "engine/api/velmora.h"
 #include "tests/media/media_fixtures.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class StartedEngine {
   bool started_;
 };
 
-class SourceFileKind : public testing::Test {
+class SourceFileKind : public vltest::FreshEngineTest {
  protected:
   // A fresh source given path; returns its index.
   int SourceWithFile(const std::string& path) {

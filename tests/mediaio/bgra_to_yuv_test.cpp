@@ -71,7 +71,8 @@ Yuv Converted(Bgra& pic, bool fullRange) {
   PictureRef ref{src, srcStride, AV_PIX_FMT_BGRA, pic.width, pic.height, true};
   uint8_t* dst[4] = {out.data(0), out.data(1), out.data(2)};
   const int dstStride[4] = {out.stride(0), out.stride(1), out.stride(2)};
-  Status st = converter.convert(ref, dst, dstStride, AV_PIX_FMT_YUV420P, fullRange);
+  Status st = converter.convert(ref, dst, dstStride, AV_PIX_FMT_YUV420P, fullRange,
+                                MatrixForHeight(pic.height));
   EXPECT_TRUE(st.ok()) << st.message;
   return out;
 }
@@ -148,7 +149,7 @@ TEST(BgraToYuvTest, BottomUpRowsComeOutUpright) {
   upright.px = Noise(upright.px.size(), 7);
   for (int y = 0; y < h; ++y)
     std::copy_n(upright.at(0, y), w * 4, flipped.at(0, h - 1 - y));
-  const YuvWeights weights = WeightsFor(false, false);
+  const YuvWeights weights = WeightsFor(ColourMatrix::kBt601, false);
   Yuv a(w, h), b(w, h);
   BgraToYuv420(upright.px.data(), w * 4, w, h, weights, a.planes());
   BgraToYuv420(flipped.at(0, h - 1), -w * 4, w, h, weights, b.planes());
@@ -162,7 +163,7 @@ TEST(BgraToYuvTest, WideRowsEqualBaseline) {
   const int w = 70, h = 12;
   std::vector<uint8_t> px = Noise(size_t(w) * h * 4, 11);
   for (const Layout& layout : kLayouts) {
-    const YuvWeights weights = WeightsFor(layout.height >= 720, layout.fullRange);
+    const YuvWeights weights = WeightsFor(MatrixForHeight(layout.height), layout.fullRange);
     Yuv wide(w, h), base(w, h);
     BgraToYuv420(px.data(), w * 4, w, h, weights, wide.planes());
     BgraToYuv420Baseline(px.data(), w * 4, w, h, weights, base.planes());

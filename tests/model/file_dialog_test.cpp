@@ -5,6 +5,7 @@
 #include "engine/api/velmora.h"
 #include "engine/core/file_filter.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ int RecordingHandler(void* ctx, int purpose, int saveDialog, const char* title,
   return 1;
 }
 
-class FileDialogTest : public ::testing::Test {
+class FileDialogTest : public vltest::FreshEngineTest {
  protected:
-  void TearDown() override { SetFileDialogHandler(nullptr, nullptr); }
   DialogCall call;
 };
 

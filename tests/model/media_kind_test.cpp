@@ -33,10 +33,6 @@ class MediaKindTest : public ModelTest {
     g_importResult = 0;
     AddSources(2);  // source 1 on "Small - Top Left"
   }
-  void TearDown() override {
-    vl::SetMediaKindProbe(nullptr);
-    vl::SetLeaderboardImporter(nullptr);
-  }
 };
 
 TEST_F(MediaKindTest, AdjustmentsByKind) {

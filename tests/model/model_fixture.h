@@ -1,5 +1,5 @@
-// Every model test starts from a new project: the 22 built-in positions,
-// no sources, no events, default settings.
+// Every model test starts from a new project in a fresh engine context: the
+// 22 built-in positions, no sources, no events, default settings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/api/velmora.h"
-#include "engine/core/model_tables.h"
+#include "tests/support/fresh_engine.h"
 
 namespace modeltest {
 
@@ -28,10 +28,8 @@ inline void AddAction(const char* time, const char* name, int source, int type, 
 
 }  // namespace modeltest
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public vltest::NewProjectTest {
  protected:
-  void SetUp() override { vl::NewModel(); }
-
   // Adds sources "S0", "S1", ... until there are count of them.
   static void AddSources(int count) {
     for (int i = GetSourceCount(); i < count; ++i)

@@ -1,6 +1,7 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/project_settings.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ TEST_F(ProjectSettingsTest, NewModelStartsCleanAndEqualToItsUndoPoint) {
   EXPECT_EQ(PrefsGet(2), 0);
 }
 
-TEST(ModelLifecycle, InitVLMakesANewProjectAndEndVLEmptiesIt) {
+using ModelLifecycle = vltest::FreshEngineTest;
+
+TEST_F(ModelLifecycle, InitVLMakesANewProjectAndEndVLEmptiesIt) {
   ASSERT_EQ(InitVL(nullptr), 0);
   EXPECT_EQ(GetPositionCount(), 22);
   EXPECT_EQ(GetSourceCount(), 0);

@@ -8,19 +8,18 @@
 #include "engine/render/compose/compositor.h"
 #include "engine/render/compose/copy_workers.h"
 #include "tests/render/frames.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
 using vltest::Frame;
 using vltest::WholeFrameJob;
 
-class PoolTest : public ::testing::Test {
+// The workers stop before the context goes; the slice hook and the timeout
+// go with it.
+class PoolTest : public vltest::FreshEngineTest {
  protected:
-  void TearDown() override {
-    vl::SetCopyVideoSliceHook(nullptr);
-    vl::EndCopyVideoThreads();
-    vl::SetCopyVideoTimeout(5000);
-  }
+  void TearDown() override { vl::EndCopyVideoThreads(); }
 };
 
 TEST_F(PoolTest, SizeFollowsTheProcessorCount) {

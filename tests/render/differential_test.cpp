@@ -8,6 +8,7 @@
 #include "engine/render/compose/sharpness.h"
 #include "engine/render/compose/simd_rows.h"
 #include "tests/render/random_jobs.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ std::vector<uint8_t> Draw(vl::Drawer drawer, const RandomScene& scene) {
   return copy.dst.bytes;
 }
 
-class SimdLevelGuard {
- public:
-  ~SimdLevelGuard() { vl::ClearForcedSimdLevel(); }
+// A forced level and the pool's timeout go with the context; the workers
+// stop before it goes, also when an assertion ended a test early.
+class Differential : public vltest::FreshEngineTest {
+ protected:
+  void TearDown() override { vl::EndCopyVideoThreads(); }
 };
 
-TEST(Differential, FastMatchesReferenceAtEverySimdLevel) {
-  SimdLevelGuard guard;
+TEST_F(Differential, FastMatchesReferenceAtEverySimdLevel) {
   SceneMaker maker(20261212);
   SceneLimits small;
   SceneLimits wide;
@@ -77,7 +79,7 @@ RandomScene TallScene(SceneMaker& maker, int method) {
   }
 }
 
-TEST(Differential, SlicesAddUpToTheWholeJob) {
+TEST_F(Differential, SlicesAddUpToTheWholeJob) {
   SceneMaker maker(4242);
   for (int method : {vl::kMethodNearest, vl::kMethodBilinear, vl::kMethodBox}) {
     for (int n = 0; n < 25; ++n) {
@@ -94,7 +96,7 @@ TEST(Differential, SlicesAddUpToTheWholeJob) {
   }
 }
 
-TEST(Differential, WorkerPoolMatchesTheCallingThread) {
+TEST_F(Differential, WorkerPoolMatchesTheCallingThread) {
   vl::SetCopyVideoTimeout(60000);
   ASSERT_EQ(vl::StartCopyVideoPool(4), 0);
   ASSERT_EQ(vl::CopyVideoWorkerCount(), 4);
@@ -122,7 +124,7 @@ namespace {
 
 // The sharpness measure against a per-pixel count with the eight-neighbour
 // mean, on random pictures with more or less detail.
-TEST(Differential, SharpnessMeasureMatchesPerPixelCount) {
+TEST_F(Differential, SharpnessMeasureMatchesPerPixelCount) {
   SceneMaker maker(99);
   for (int n = 0; n < 200; ++n) {
     const int bpp = n % 2 ? 4 : 3;

@@ -23,6 +23,7 @@
 #include "engine/render/text/source_title.h"
 #include "engine/render/text/text_bitmap.h"
 #include "tests/render/frames.h"
+#include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -397,10 +398,9 @@ std::string WriteFrameForHuman(const Frame& frame, const std::string& name) {
   return path;
 }
 
-class GoldenSceneTest : public ::testing::TestWithParam<GoldenScene> {
+class GoldenSceneTest : public vltest::NewProjectTest,
+                        public ::testing::WithParamInterface<GoldenScene> {
  protected:
-  void SetUp() override { vl::SetupFonts(); }
-  void TearDown() override { vl::ClearForcedSimdLevel(); }
 
   Frame Render(vl::Drawer drawer) {
     const GoldenScene& scene = GetParam();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/compose/simd_rows.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
@@ -170,10 +171,7 @@ TEST(SimdRows, ScalarKernelsComputeWhatTheyPromise) {
   EXPECT_EQ(out[1], 254 * 10 + 20);
 }
 
-class ForcedLevelTest : public ::testing::Test {
- protected:
-  void TearDown() override { vl::ClearForcedSimdLevel(); }
-};
+using ForcedLevelTest = vltest::FreshEngineTest;
 
 TEST_F(ForcedLevelTest, ForcingALevelSwapsTheWholeTable) {
   const vl::SimdLevel best = vl::DetectSimdLevel();

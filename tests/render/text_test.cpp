@@ -8,15 +8,13 @@
 #include "engine/render/text/source_title.h"
 #include "engine/render/text/text_bitmap.h"
 #include "tests/render/frames.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
 using vltest::Frame;
 
-class TextTest : public ::testing::Test {
- protected:
-  void SetUp() override { vl::SetupFonts(); }
-};
+using TextTest = vltest::NewProjectTest;  // the built-in fonts
 
 // Columns of a text bitmap that hold ink.
 std::string InkColumns(const vl::TextBitmap& bm) {
@@ -193,7 +191,7 @@ class TitleTest : public TextTest {
   vl::CopyVideoJob job{};
 
   void SetUp() override {
-    TextTest::SetUp();
+    NewProjectTest::SetUp();
     job.DstBits = frame.bytes.data();
     job.DstBytesPerPixel = 4;
     job.DstWidth = 100;

@@ -4,23 +4,19 @@
 
 #include "engine/core/engine_info.h"
 #include "engine/script/script_effects.h"
-#include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
+#include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
 // A script whose source A has the given property lines; effects are made
 // and moved by hand.
-class Effects : public ::testing::Test {
+class Effects : public vltest::NewProjectTest {
  protected:
-  void SetUp() override {
-    vl::ScriptFilesReset();
-    vl::SetScriptEffectDurations(vl::EffectDurations{});
-  }
   void TearDown() override {
     vl::CloseScript();
-    vl::SetScriptEffectDurations(vl::EffectDurations{});
+    NewProjectTest::TearDown();
   }
   vl::ScriptSource& Open(const std::string& lines) {
     vltest::WriteFile(vl::Engine().scriptPath, "Source[A].Volume = 100\n" + lines + "@00:00:00.00\n");

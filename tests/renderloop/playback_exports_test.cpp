@@ -10,12 +10,13 @@
 #include "engine/core/model_tables.h"
 #include "engine/platform/clock.h"
 #include "tests/renderloop/render_fixture.h"
+#include "tests/support/fresh_engine.h"
 
 namespace {
 
 // The engine started through its exports, with a project of stills and a
 // frozen clock, so a preview stays where it is until stopped.
-class Playback : public ::testing::Test {
+class Playback : public vltest::FreshEngineTest {
  protected:
   void SetUp() override {
     setenv("VL_AUDIO", "null", 1);
@@ -23,11 +24,11 @@ class Playback : public ::testing::Test {
     ASSERT_EQ(InitVL(nullptr), 0);
     SetPowerInhibitHandler(&Playback::Inhibit, this);
   }
+  // The engine stops before its context goes; the clock and the handler
+  // go with the context.
   void TearDown() override {
     StopPlayback();
-    SetPowerInhibitHandler(nullptr, nullptr);
     EndVL();
-    vl::SetCurrentClock(nullptr);
   }
   int AddStill(const char* name, uint32_t rgb, int position) {
     std::string file = rendertest::SolidBmp(std::string(name) + ".bmp", 8, 8, rgb);

@@ -19,6 +19,7 @@
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
 #include "tests/media/media_fixtures.h"
+#include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
 namespace rendertest {
@@ -80,19 +81,19 @@ class FrameCapture {
   std::vector<std::vector<uint32_t>> frames_;
 };
 
-class RenderTest : public ::testing::Test {
+// A new project in a fresh engine, on the stand-in backends (layer_ is made
+// after the context and ended before it).
+class RenderTest : public vltest::NewProjectTest {
  protected:
   void SetUp() override {
-    vl::SetupFonts();
-    vl::ScriptFilesReset();
+    NewProjectTest::SetUp();
     mediatest::Control("QT", "duration=10 width=32 height=24");
     layer_.clearCalls();
-    vl::ClearRenderStop();
   }
   void TearDown() override {
     vl::PreviewEnd();
     vl::CloseScript();
-    vl::ScriptFilesReset();  // closes the slots while the modules are loaded
+    NewProjectTest::TearDown();  // closes the slots while the modules are loaded
   }
 
   static void Settings(int w, int h, float fps, int audioFormat = 0, uint32_t rate = 44100) {

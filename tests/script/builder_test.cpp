@@ -364,7 +364,6 @@ class BuildScriptTest : public ScriptTest {
     unlink(vl::Engine().scriptPath.c_str());
   }
   void TearDown() override {
-    vl::SetRenderRunning(false);
     unlink(vl::Engine().scriptPath.c_str());
     ScriptTest::TearDown();
   }

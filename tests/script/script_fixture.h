@@ -1,5 +1,5 @@
-// What the script tests share: a new project whose files are recognised by
-// their names (no media layer needed), the builder's text in memory, and a
+// What the script tests share: a new project in a fresh engine, whose files
+// are recognised by their names (no media layer needed), the builder's text in memory, and a
 // script written to the engine's script path for the parser.
 #pragma once
 
@@ -16,11 +16,11 @@
 #include "engine/core/model_tables.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/text_sink.h"
-#include "engine/render/text/fonts.h"
 #include "engine/script/script_builder.h"
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
 namespace scripttest {
@@ -89,18 +89,16 @@ class Messages {
   }
 };
 
-class ScriptTest : public ::testing::Test {
+// A new project (titles are set in the built-in fonts) in a fresh engine.
+class ScriptTest : public vltest::NewProjectTest {
  protected:
   void SetUp() override {
-    vl::SetupFonts();  // titles are set in the built-in fonts
-    vl::NewModel();
-    vl::ScriptFilesReset();
+    NewProjectTest::SetUp();
     vl::SetMediaKindProbe(KindByName);
   }
   void TearDown() override {
-    vl::CloseScript();
-    vl::SetMediaKindProbe(nullptr);
-    vl::ScriptFilesReset();
+    vl::CloseScript();  // the script file and the sources' buffers
+    NewProjectTest::TearDown();
   }
 
   static int AddNamedSource(const char* name, const char* file) {
