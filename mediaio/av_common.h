@@ -15,6 +15,7 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "mediaio/colour.h"
 #include "mediaio/mediaio.h"
 
 namespace vl::mediaio {
@@ -43,6 +44,12 @@ struct DictFree {
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+// What a Picture holds: a reference to the decoder's frame.
+struct DecodedFrame {
+  FramePtr frame;
+  YuvColour colour;  // how its levels are read, decided as for converted frames
+};
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;

@@ -15,6 +15,7 @@ enum class ColourMatrix { kBt601, kBt709, kBt2020, kSmpte240m };
 struct YuvColour {
   ColourMatrix matrix = ColourMatrix::kBt601;
   bool fullRange = false;  // 0-255 levels rather than studio levels (16-235, 16-240)
+  bool operator==(const YuvColour&) const = default;
 };
 
 // A picture's or a stream's colour tags as FFmpeg reports them.

@@ -136,6 +136,17 @@ struct VideoFrame {
   double seconds = 0;  // when this frame starts to show
 };
 
+// A decoded picture exactly as the decoder made it: no conversion and no
+// copy. Copies share its planes, which nobody changes; they stay valid as
+// long as any copy lives.
+struct DecodedFrame;  // mediaio's own
+struct Picture {
+  std::shared_ptr<const DecodedFrame> frame;  // null when there is none
+  int width = 0;
+  int height = 0;
+  double seconds = 0;  // when it starts to show
+};
+
 struct AudioFormat {
   int channels = 0;
   int bits = 0;
@@ -169,6 +180,8 @@ class Reader {
   // lies before all of them. Past the last frame the last one keeps showing;
   // callers that know a length check it themselves.
   Status frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out);
+  // The same frame as decoded, unconverted (see Picture).
+  Status pictureAt(double seconds, Picture* out);
 
   AudioFormat audioFormat() const;
   // Writes up to `count` samples (frames of all channels) starting at sample
@@ -242,6 +255,14 @@ class Writer {
   // reuse its pixels at once; encoding and writing go on in the writer's own
   // thread. A failure there is answered by the next write and by finish().
   Status writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex = -1);
+  // Whether a decoded picture can be encoded as it is: the encoder's size
+  // and pixel format, and the colours it would be written with, so that it
+  // shows as a picture converted by writeVideo would.
+  bool takesPicture(const Picture& picture) const;
+  // Encodes such a picture as the next frame (or frameIndex), sharing its
+  // planes rather than copying them. A picture takesPicture refuses is
+  // refused here too.
+  Status writePicture(const Picture& picture, int64_t frameIndex = -1);
   // Interleaved PCM in the settings' shape; a whole number of samples.
   // Copied before the call returns, and encoded like the pictures.
   Status writeAudio(const uint8_t* pcm, size_t bytes);

@@ -60,4 +60,5 @@ class PictureConverter {
 // when the format was a yuvj one.
 AVPixelFormat PlainYuvFormat(AVPixelFormat format, bool* fullRange);
 
+
 }  // namespace vl::mediaio

@@ -265,6 +265,13 @@ Status Reader::frameAt(double seconds, PixelLayout layout, RowOrder order, Video
   return video_->frameAt(seconds, layout, order, out);
 }
 
+Status Reader::pictureAt(double seconds, Picture* out) {
+  if (out) *out = Picture{};
+  if (!video_) return Failure(Code::kEnd, "no video stream");
+  if (stop_->stopped()) return Failure(Code::kStopped, "stopped");
+  return video_->pictureAt(seconds, out);
+}
+
 AudioFormat Reader::audioFormat() const { return audio_ ? audio_->format() : AudioFormat{}; }
 
 Status Reader::readAudio(int64_t first, int64_t count, uint8_t* dst, int64_t* delivered) {

@@ -125,8 +125,36 @@ bool VideoDecoder::noKeyFrameBetween(int64_t from, int64_t target) const {
 }
 
 Status VideoDecoder::frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out) {
-  if (!out || !std::isfinite(seconds)) return Failure(Code::kInvalidArgument, "invalid frame time");
+  if (!out) return Failure(Code::kInvalidArgument, "no frame to fill");
   *out = VideoFrame{};
+  Status st = moveTo(seconds);
+  return st.ok() ? deliver(layout, order, out) : st;
+}
+
+Status VideoDecoder::pictureAt(double seconds, Picture* out) {
+  if (!out) return Failure(Code::kInvalidArgument, "no picture to fill");
+  *out = Picture{};
+  Status st = moveTo(seconds);
+  if (!st.ok()) return st;
+  auto shared = std::make_shared<DecodedFrame>();
+  shared->frame.reset(av_frame_clone(current_.get()));
+  if (!shared->frame) return Failure(Code::kNoMemory, "out of memory sharing a video frame");
+  shared->colour = colourOf(shared->frame.get());
+  out->width = shared->frame->width;
+  out->height = shared->frame->height;
+  out->seconds = currentPts_ * av_q2d(timeBase_) - originSeconds_;
+  out->frame = std::move(shared);
+  return Status::Ok();
+}
+
+YuvColour VideoDecoder::colourOf(const AVFrame* f) const {
+  const AVCodecParameters* par = decoder_->stream()->codecpar;
+  return ColourOfPicture({f->colorspace, f->color_range}, {par->color_space, par->color_range},
+                         static_cast<AVPixelFormat>(f->format), f->height);
+}
+
+Status VideoDecoder::moveTo(double seconds) {
+  if (!std::isfinite(seconds)) return Failure(Code::kInvalidArgument, "invalid frame time");
   const int64_t target = SecondsToTicks(seconds + originSeconds_, timeBase_);
   Status st;
   if (haveCurrent_ && currentPts_ <= target && (haveLookahead_ ? target < lookaheadPts_ : ended_)) {
@@ -142,9 +170,8 @@ Status VideoDecoder::frameAt(double seconds, PixelLayout layout, RowOrder order,
   if (!st.ok()) {
     forgetFrames();  // a later call starts from a clean state
     touched_ = true;
-    return st;
   }
-  return deliver(layout, order, out);
+  return st;
 }
 
 Status VideoDecoder::deliver(PixelLayout layout, RowOrder order, VideoFrame* out) {
@@ -159,10 +186,7 @@ Status VideoDecoder::deliver(PixelLayout layout, RowOrder order, VideoFrame* out
     pixels_.resize(static_cast<size_t>(stride) * f->height);
     PackedPlane dst = PackedView(pixels_.data(), stride, f->height, order);
     const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
-    const AVCodecParameters* par = decoder_->stream()->codecpar;
-    const YuvColour colour = ColourOfPicture({f->colorspace, f->color_range},
-                                             {par->color_space, par->color_range}, format,
-                                             f->height);
+    const YuvColour colour = colourOf(f);
     PictureRef src{f->data, f->linesize, format, f->width, f->height, colour.fullRange};
     Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true,
                                    colour.matrix);

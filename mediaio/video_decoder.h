@@ -15,6 +15,7 @@ class VideoDecoder {
                Rational frameRate);
 
   Status frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out);
+  Status pictureAt(double seconds, Picture* out);
 
  private:
   // The next frame into *frame with its time in stream ticks (made up from
@@ -26,6 +27,10 @@ class VideoDecoder {
   // demuxer lands after it.
   Status seekTo(int64_t target);
   void forgetFrames();
+  // Makes current_ the frame showing at seconds.
+  Status moveTo(double seconds);
+  // How a decoded frame's levels are read (its tags, else the stream's).
+  YuvColour colourOf(const AVFrame* f) const;
   bool noKeyFrameBetween(int64_t from, int64_t target) const;
   Status deliver(PixelLayout layout, RowOrder order, VideoFrame* out);
 

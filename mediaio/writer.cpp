@@ -8,6 +8,7 @@
 #include "mediaio/writer_state.h"
 
 extern "C" {
+#include <libavutil/pixdesc.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -214,19 +215,35 @@ std::unique_ptr<Writer> Writer::Create(const std::string& path, const WriterSett
   return std::unique_ptr<Writer>(new Writer(std::move(state)));
 }
 
+Status Writer::State::admitPicture(int64_t* frameIndex) {
+  if (finished) return Failure(Code::kInvalidArgument, "the file is already finished");
+  if (Status failed = error(); !failed.ok()) return failed;
+  if (!video) return Failure(Code::kInvalidArgument, "the file has no video stream");
+  if (*frameIndex < 0) *frameIndex = nextFrame;
+  if (*frameIndex < nextFrame)
+    return Failure(Code::kInvalidArgument, "video frames must be written in order");
+  return Status::Ok();
+}
+
+Status Writer::State::handOver(std::shared_ptr<AVFrame> picture, int64_t frameIndex) {
+  if (!picture) return fail(Failure(Code::kNoMemory, "out of memory handing over a video frame"));
+  picture->pts = frameIndex;
+  worker->post([this, picture] {
+    if (error().ok()) encodeVideo(picture.get());  // nothing more after a failure
+  });
+  nextFrame = frameIndex + 1;
+  ++framesWritten;
+  return Status::Ok();
+}
+
 Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex) {
   State& s = *state_;
-  if (s.finished) return Failure(Code::kInvalidArgument, "the file is already finished");
-  if (Status failed = s.error(); !failed.ok()) return failed;
-  if (!s.video) return Failure(Code::kInvalidArgument, "the file has no video stream");
+  if (Status refused = s.admitPicture(&frameIndex); !refused.ok()) return refused;
   const int width = s.video->width;
   const int height = s.video->height;
   if (!pixels || stride < width * BytesPerPixel(s.inputLayout)) {
     return Failure(Code::kInvalidArgument, "invalid video frame");
   }
-  if (frameIndex < 0) frameIndex = s.nextFrame;
-  if (frameIndex < s.nextFrame)
-    return Failure(Code::kInvalidArgument, "video frames must be written in order");
   AVFrame* frame = s.freePicture();
   if (!frame) return s.fail(Failure(Code::kNoMemory, "out of memory preparing a video frame"));
   // swscale only reads the source; the view needs a mutable pointer type.
@@ -235,18 +252,40 @@ Status Writer::writeVideo(const uint8_t* pixels, int stride, int64_t frameIndex)
   Status st = s.converter.convert(ref, frame->data, frame->linesize, s.video->pix_fmt,
                                   s.yuvColour.fullRange, s.yuvColour.matrix);
   if (!st.ok()) return s.fail(st);
-  frame->pts = frameIndex;
   // The pixels are ours now: the caller may draw its next picture while
   // this one is encoded. The worker's reference keeps the picture from
   // being reused until the encoder is done with it.
-  std::shared_ptr<AVFrame> handed(av_frame_clone(frame), FrameFree{});
-  if (!handed) return s.fail(Failure(Code::kNoMemory, "out of memory handing over a video frame"));
-  s.worker->post([&s, handed] {
-    if (s.error().ok()) s.encodeVideo(handed.get());  // nothing more after a failure
-  });
-  s.nextFrame = frameIndex + 1;
-  ++s.framesWritten;
-  return Status::Ok();
+  return s.handOver(std::shared_ptr<AVFrame>(av_frame_clone(frame), FrameFree{}), frameIndex);
+}
+
+bool Writer::takesPicture(const Picture& picture) const {
+  const State& s = *state_;
+  if (!s.video || !picture.frame || !picture.frame->frame) return false;
+  const AVFrame* f = picture.frame->frame.get();
+  if (f->format != s.video->pix_fmt || f->width != s.video->width ||
+      f->height != s.video->height)
+    return false;
+  // RGB levels mean the same everywhere; YUV ones only under the same matrix
+  // and range as the pictures writeVideo converts.
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(s.video->pix_fmt);
+  return (desc && (desc->flags & AV_PIX_FMT_FLAG_RGB)) || picture.frame->colour == s.yuvColour;
+}
+
+Status Writer::writePicture(const Picture& picture, int64_t frameIndex) {
+  State& s = *state_;
+  if (Status refused = s.admitPicture(&frameIndex); !refused.ok()) return refused;
+  if (!takesPicture(picture))
+    return Failure(Code::kInvalidArgument, "the picture cannot be encoded as it is");
+  std::shared_ptr<AVFrame> shared(av_frame_clone(picture.frame->frame.get()), FrameFree{});
+  if (shared) {
+    // Encoded as a fresh picture would be: what the decoder learnt about it
+    // (its type, quality, attached data) is not an instruction to the encoder.
+    shared->pict_type = AV_PICTURE_TYPE_NONE;
+    shared->quality = 0;
+    while (shared->nb_side_data > 0)
+      av_frame_remove_side_data(shared.get(), shared->side_data[0]->type);
+  }
+  return s.handOver(std::move(shared), frameIndex);
 }
 
 Status Writer::writeAudio(const uint8_t* pcm, size_t bytes) {

@@ -57,9 +57,8 @@ int Create(VideoFile* vf, const char* path) {
   return Avi().create(&avi, path);
 }
 
-int PutFrame(VideoFile* vf, int n) {
-  const uint32_t bytes = vf->frameFormat ? vf->frameFormat->sizeImage : 0;
-  int code = Avi().putFrame(&vf->avi, n, bytes);
+// A frame write's answer, with the message a failure owes the user.
+int FrameWritten(VideoFile* vf, int n, int code) {
   if (code == 0) return 0;
   // The system's reason ("No space left on device") tells the user what to do.
   const char* reason = Avi().failureReason(&vf->avi);
@@ -67,6 +66,18 @@ int PutFrame(VideoFile* vf, int n) {
              "Failed to write video frame # %d to output AVI file.\nError code %d  (%s)%s%s", n,
              code, Avi().errorName(code), *reason ? "\n\n" : "", reason);
   return -1;
+}
+
+int PutFrame(VideoFile* vf, int n) {
+  const uint32_t bytes = vf->frameFormat ? vf->frameFormat->sizeImage : 0;
+  return FrameWritten(vf, n, Avi().putFrame(&vf->avi, n, bytes));
+}
+
+// Only an AVI source's own picture can go to an AVI output unconverted.
+int PassFrame(VideoFile* out, VideoFile* in, float t, int n) {
+  if (in->handler != kHandlerAvi || !in->open || !Avi().passFrame) return kMediaNothingThere;
+  const int code = Avi().passFrame(&out->avi, &in->avi, t, n);
+  return code == kMediaNothingThere ? code : FrameWritten(out, n, code);
 }
 
 int PutAudio(VideoFile* vf, int n) {
@@ -87,6 +98,7 @@ constinit const MediaHandlerOps kAviHandler = {
     .create = Create,
     .putFrame = PutFrame,
     .putAudio = PutAudio,
+    .passFrame = PassFrame,
 };
 
 }  // namespace vl

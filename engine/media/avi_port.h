@@ -48,6 +48,11 @@ struct AviOperations {
   // Why the record's last write failed, as the system said it ("No space
   // left on device"); "" when not known. Valid until the next call on rec.
   const char* (*failureReason)(const AviRecord* rec);
+  // Writes the picture that input `in` shows at seconds as frame n of
+  // output `out`, as the input file holds it, when the writer can encode it
+  // unconverted: 0; kMediaNothingThere when it cannot, and nothing was
+  // written; other negatives: as putFrame. Null: never possible.
+  int (*passFrame)(AviRecord* out, AviRecord* in, float seconds, int n);
 };
 
 // The operations in use.

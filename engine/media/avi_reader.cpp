@@ -290,13 +290,20 @@ int AviOpen(AviRecord* rec, const char* path, bool quiet) {
 // Reading ahead is mediaio's own business; nothing needs announcing.
 int AviBeginStreaming(AviRecord*, float, float) { return 0; }
 
+bool AviFrameAt(const AviRecord* rec, float seconds, int64_t* n, double* middle) {
+  const AviState* st = static_cast<const AviState*>(rec->internal);
+  if (!st || !st->reader || !rec->hasVideo) return false;
+  *n = FrameIndexAt(seconds, st->videoRate, st->videoScale);
+  if (*n < 0 || *n >= int64_t(rec->frameCount)) return false;
+  *middle = (double(*n) + 0.5) * st->videoScale / st->videoRate;
+  return true;
+}
+
 int AviGetFrame(AviRecord* rec, float seconds) {
+  int64_t n = 0;
+  double at = 0;
+  if (!AviFrameAt(rec, seconds, &n, &at)) return kMediaNothingThere;
   AviState* st = StateOf(rec);
-  if (!st || !st->reader || !rec->hasVideo) return kMediaNothingThere;
-  const int64_t n = FrameIndexAt(seconds, st->videoRate, st->videoScale);
-  if (n < 0 || n >= int64_t(rec->frameCount)) return kMediaNothingThere;
-  // The middle of frame n's time, so that rounding cannot land on frame n - 1.
-  const double at = (double(n) + 0.5) * st->videoScale / st->videoRate;
   mediaio::VideoFrame frame;
   mediaio::Status status = st->reader->frameAt(at, mediaio::PixelLayout::kBGR24,
                                                mediaio::RowOrder::kBottomUp, &frame);

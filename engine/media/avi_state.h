@@ -56,6 +56,11 @@ int32_t AviResultFor(const mediaio::Status& status, int32_t ioCode);
 int AviOpen(AviRecord* rec, const char* path, bool quiet);
 int AviBeginStreaming(AviRecord* rec, float start, float end);
 int AviGetFrame(AviRecord* rec, float seconds);
+// The number of the frame showing at seconds and the time in its middle
+// (where rounding cannot land on its neighbour); false when the file has no
+// video frame then.
+bool AviFrameAt(const AviRecord* rec, float seconds, int64_t* n, double* middle);
+int AviPassFrame(AviRecord* out, AviRecord* in, float seconds, int n);
 int AviGetAudio(AviRecord* rec, float start, float duration);
 int AviCreate(AviRecord* rec, const char* path);
 int AviPutFrame(AviRecord* rec, int n, uint32_t bytes);

@@ -171,15 +171,34 @@ int AviCreate(AviRecord* rec, const char* path) {
   return 0;
 }
 
-int AviPutFrame(AviRecord* rec, int n, uint32_t bytes) {
-  AviState* st = StateOf(rec);
-  if (!st || !st->writer || !rec->frame || n < 0) return kAviErrBadFormat;
-  if (uint64_t(bytes) != uint64_t(st->width) * uint64_t(st->height) * 4) return kAviErrBadFormat;
-  mediaio::Status status = st->writer->writeVideo(rec->frame, st->width * 4, n);
+// A picture's write: 0, or the failure kept for the caller's message.
+int FrameWriteResult(AviState* st, const mediaio::Status& status) {
   if (status.ok()) return 0;
   LogMessage(VL_LOG_FILE, "%s", status.message.c_str());
   st->failure = status.message;  // the caller's message names it
   return AviResultFor(status, kAviErrFileWrite);
+}
+
+int AviPutFrame(AviRecord* rec, int n, uint32_t bytes) {
+  AviState* st = StateOf(rec);
+  if (!st || !st->writer || !rec->frame || n < 0) return kAviErrBadFormat;
+  if (uint64_t(bytes) != uint64_t(st->width) * uint64_t(st->height) * 4) return kAviErrBadFormat;
+  return FrameWriteResult(st, st->writer->writeVideo(rec->frame, st->width * 4, n));
+}
+
+int AviPassFrame(AviRecord* out, AviRecord* in, float seconds, int n) {
+  AviState* writer = StateOf(out);
+  AviState* reader = StateOf(in);
+  int64_t index = 0;
+  double at = 0;
+  if (!writer || !writer->writer || !reader || n < 0 || !AviFrameAt(in, seconds, &index, &at))
+    return kMediaNothingThere;
+  // A picture that cannot be had here is left to the ordinary fetch, which
+  // reports why.
+  mediaio::Picture picture;
+  if (!reader->reader->pictureAt(at, &picture).ok() || !writer->writer->takesPicture(picture))
+    return kMediaNothingThere;
+  return FrameWriteResult(writer, writer->writer->writePicture(picture, n));
 }
 
 int AviPutAudio(AviRecord* rec, int chunk) {

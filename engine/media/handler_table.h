@@ -46,6 +46,13 @@ struct MediaHandlerOps {
   int (*putPrepare)(VideoFile* vf) = nullptr;
   int (*putFrame)(VideoFile* vf, int n) = nullptr;
   int (*putAudio)(VideoFile* vf, int chunk) = nullptr;
+  // Output: writes the picture that input `in` shows at seconds as frame n,
+  // exactly as the input file holds it, when this writer can encode that
+  // picture unconverted (same size, pixel format and colours): 0;
+  // kMediaNothingThere when it cannot, and nothing was written (the caller
+  // draws the frame instead); other negatives: as putFrame. Absent:
+  // kMediaNothingThere.
+  int (*passFrame)(VideoFile* out, VideoFile* in, float seconds, int n) = nullptr;
 
   // How a render treats the kind's pictures: rows that arrive top-down are
   // mirrored into the bottom-up frame, and a source without a length (a

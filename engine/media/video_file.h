@@ -107,6 +107,12 @@ int VideoFileCheckOutput(int kind, int width, int height, float fps, float audio
                          const VlWaveFormat& audio, std::string* why);
 int VideoFilePutPrepare(VideoFile* vf);
 int VideoFilePutFrame(VideoFile* vf, int frameNumber);
+// Writes the picture that input `in` shows at seconds as output frame
+// frameNumber, as the input file holds it, when the output's writer can
+// take it unconverted: 0; kMediaNothingThere when it cannot (nothing was
+// written: draw the frame and put it instead); other negatives: as
+// VideoFilePutFrame.
+int VideoFilePassFrame(VideoFile* out, VideoFile* in, float seconds, int frameNumber);
 int VideoFilePutAudioChunk(VideoFile* vf, int chunkNumber);
 
 // The output frame rate the render loop runs at; VideoFileSetPlaybackRate

@@ -61,6 +61,12 @@ int VideoFilePutFrame(VideoFile* vf, int n) {
   return put ? put(vf, n) : -1;
 }
 
+int VideoFilePassFrame(VideoFile* out, VideoFile* in, float t, int n) {
+  if (!out || !out->open || !in) return kMediaNothingThere;
+  auto pass = HandlerOperation<&MediaHandlerOps::passFrame>(out->handler);
+  return pass ? pass(out, in, t, n) : kMediaNothingThere;
+}
+
 int VideoFilePutAudioChunk(VideoFile* vf, int n) {
   if (!vf || !vf->open || vf->audioBytes == 0) return 0;
   auto put = HandlerOperation<&MediaHandlerOps::putAudio>(vf->handler);

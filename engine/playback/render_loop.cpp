@@ -45,7 +45,8 @@ int RenderPreviewVolume() { return Shared().previewVolume.load(); }
 void SetRenderProcessorCount(int count) { Shared().cpuOverride.store(count); }
 
 RenderFrameCounts LastRenderFrameCounts() {
-  return RenderFrameCounts{Shared().shown.load(), Shared().dropped.load()};
+  return RenderFrameCounts{Shared().shown.load(), Shared().dropped.load(),
+                           Shared().unchanged.load()};
 }
 
 void LastRenderResult(int* result, int* sequence) {
@@ -58,9 +59,11 @@ void LastRenderResult(int* result, int* sequence) {
 void ResetRenderFrameCounts() {
   Shared().shown.store(0);
   Shared().dropped.store(0);
+  Shared().unchanged.store(0);
 }
-void CountRenderFrame(int droppedBefore) {
+void CountRenderFrame(int droppedBefore, bool unchanged) {
   Shared().shown.fetch_add(1);
+  if (unchanged) Shared().unchanged.fetch_add(1);
   if (droppedBefore > 0) Shared().dropped.fetch_add(droppedBefore);
 }
 void SetRenderPreviewTime(float seconds) { Shared().previewTime.store(seconds); }

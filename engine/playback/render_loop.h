@@ -75,6 +75,7 @@ void SetRenderProcessorCount(int count);
 struct RenderFrameCounts {
   int shown = 0;
   int dropped = 0;
+  int unchanged = 0;  // of those shown: written as their source file holds them
 };
 RenderFrameCounts LastRenderFrameCounts();
 

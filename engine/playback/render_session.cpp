@@ -16,6 +16,7 @@
 #include "engine/render/audio/audio_chunks.h"
 #include "engine/render/audio/audio_copy.h"
 #include "engine/render/audio/audio_output.h"
+#include "engine/render/compose/compositor.h"
 #include "engine/render/compose/copy_workers.h"
 #include "engine/render/compose/frame_ops.h"
 #include "engine/render/compose/rotate.h"
@@ -94,6 +95,15 @@ int RenderOutputFile::writeFrame(int frameNumber) {
   const int code = VideoFilePutFrame(&out_, frameNumber);
   if (code != 0)
     LogMessage(VL_LOG_FILE, "VideoFilePutFrame() failed with code %d on frame %d", code,
+               frameNumber);
+  return code;
+}
+
+int RenderOutputFile::passFrame(VideoFile* source, float seconds, int frameNumber) {
+  VideoFilePutPrepare(&out_);
+  const int code = VideoFilePassFrame(&out_, source, seconds, frameNumber);
+  if (code != 0 && code != kMediaNothingThere)
+    LogMessage(VL_LOG_FILE, "VideoFilePassFrame() failed with code %d on frame %d", code,
                frameNumber);
   return code;
 }
@@ -258,8 +268,12 @@ void RenderSession::runPasses() {
     }
     const bool anyActive = pickSourceTimes(exact);
     if (!anyActive && t >= kShortestRenderSeconds && nextEvent_ < kTimeSlackF) break;
-    compose(t);
-    if (emitFrame() == Step::kEnd) break;
+    const Passed passed = passUnchangedFrame(t);
+    if (passed == Passed::kFailed) break;
+    if (passed == Passed::kNo) {
+      compose(t);
+      if (emitFrame() == Step::kEnd) break;
+    }
     ++frameCounter_;
   }
 }
@@ -353,6 +367,47 @@ bool RenderSession::pickSourceTimes(double exact) {
   return anyActive;
 }
 
+CopyVideoJob* RenderSession::drawnJob(int i, int pass, double t) const {
+  ScriptSource* s = GetScriptSource(i);
+  VideoFile* vf = OpenSourceFile(i);
+  if (!s || !vf || s->renderOrder != pass) return nullptr;
+  if (double(vf->timelineStart) > t) return nullptr;
+  CopyVideoJob& job = SourceRender(i)->job;
+  if (job.Transparency >= 100 || (job.ColorChans & 7) == 0) return nullptr;
+  return &job;
+}
+
+int RenderSession::soleUnchangedSource(double t) const {
+  int sole = -1;
+  for (int pass = 1; pass <= passes_; ++pass)
+    for (int i = 0; i < RenderSourceCount(); ++i) {
+      if (!drawnJob(i, pass, t)) continue;
+      if (sole >= 0) return -1;
+      sole = i;
+    }
+  if (sole < 0 || ShownTitleOf(sole)) return -1;
+  return JobCopiesUnchanged(SourceRender(sole)->job, rs_.overscan) ? sole : -1;
+}
+
+// Decoding a picture to draw it unchanged and encoding it again costs two
+// conversions and loses a little each time; the output takes it as the
+// source file holds it instead, when its writer can. The preview, which
+// shows the render buffer, keeps every frame drawn.
+RenderSession::Passed RenderSession::passUnchangedFrame(double t) {
+  if (!file_ || PreviewAreaExists()) return Passed::kNo;
+  const int sole = soleUnchangedSource(t);
+  if (sole < 0) return Passed::kNo;
+  const int code = file_->passFrame(OpenSourceFile(sole), sourceTime_[size_t(sole)],
+                                    int(frameCounter_));
+  if (code == kMediaNothingThere) return Passed::kNo;
+  if (code != 0) {
+    result_ = kRenderFrameWriteFailed;
+    return Passed::kFailed;
+  }
+  CountRenderFrame(clock_->frameShown(), true);
+  return Passed::kWritten;
+}
+
 // The next source decodes while the workers copy this one.
 void RenderSession::compose(double t) {
   RenderCore& core = CurrentRenderCore();
@@ -363,12 +418,10 @@ void RenderSession::compose(double t) {
   int previous = -1;
   for (int pass = 1; pass <= passes_; ++pass) {
     for (int i = 0; i < RenderSourceCount(); ++i) {
-      ScriptSource* s = GetScriptSource(i);
+      CopyVideoJob* drawn = drawnJob(i, pass, t);
+      if (!drawn) continue;
+      CopyVideoJob& job = *drawn;
       VideoFile* vf = OpenSourceFile(i);
-      if (!s || !vf || s->renderOrder != pass) continue;
-      if (double(vf->timelineStart) > t) continue;
-      CopyVideoJob& job = SourceRender(i)->job;
-      if (job.Transparency >= 100 || (job.ColorChans & 7) == 0) continue;
       const int r = VideoFileGetFrame(vf, sourceTime_[size_t(i)]);
       if (r == kMediaNothingThere || !vf->frame) continue;
       if (r != 0) {
@@ -419,6 +472,10 @@ void RenderSession::finish() {
     const RenderFrameCounts counts = LastRenderFrameCounts();
     LogMessage(VL_LOG_FILE, "Preview ended: %d frames shown, %d dropped", counts.shown,
                counts.dropped);
+  } else {
+    const RenderFrameCounts counts = LastRenderFrameCounts();
+    LogMessage(VL_LOG_FILE, "Render ended: %d frames, %d of them as their source file holds them",
+               counts.shown, counts.unchanged);
   }
 }
 

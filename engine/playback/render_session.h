@@ -5,6 +5,8 @@
 //   runDueSegments     the script's events that are due
 //   mixAudioChunk      the sources' sound for the chunk that is due
 //   pickSourceTimes    each source's time, and whether any has material left
+//   passUnchangedFrame a frame that is one source's picture unchanged, to
+//                      the output file as that source's file holds it
 //   compose            every visible source into the output frame
 //   emitFrame          the frame to the preview and the output file
 //   finish             the last sound, and the file finished
@@ -48,6 +50,10 @@ class RenderOutputFile {
   int writeHeldAudio(double chunkSeconds, double fileEnd);
   // 0, or the put's code (logged).
   int writeFrame(int frameNumber);
+  // Writes the picture source shows at seconds as frame frameNumber, as its
+  // file holds it: 0; kMediaNothingThere when the writer cannot take it
+  // unconverted (nothing written); other negatives: the put's code (logged).
+  int passFrame(VideoFile* source, float seconds, int frameNumber);
   // Finishes the file (index, trailer); false when it cannot be finished.
   bool close();
 
@@ -71,12 +77,20 @@ class RenderSession {
  private:
   // What a step tells the pass loop.
   enum class Step { kGoOn, kNextPass, kEnd };
+  // What became of a frame offered to the output unchanged.
+  enum class Passed { kNo, kWritten, kFailed };
 
   int prepare();
   void prepareSourceRanges();
   Step runDueSegments(double t);
   Step mixAudioChunk(double t, bool repeat);
   bool pickSourceTimes(double exact);
+  // The copy job of source i when it is drawn in that pass at time t.
+  CopyVideoJob* drawnJob(int i, int pass, double t) const;
+  // The one source drawn at t when it is drawn unchanged and nothing else
+  // is drawn (no other source, no title); else -1.
+  int soleUnchangedSource(double t) const;
+  Passed passUnchangedFrame(double t);
   void compose(double t);
   Step emitFrame();
   void runPasses();

@@ -20,6 +20,7 @@ struct LoopShared {
   std::atomic<int> cpuOverride{0};
   std::atomic<int> shown{0};
   std::atomic<int> dropped{0};
+  std::atomic<int> unchanged{0};
   std::mutex resultMutex;
   int lastResult = 0;
   int sequence = 0;

@@ -6,7 +6,8 @@ namespace vl {
 
 void ResetRenderFrameCounts();
 // One frame shown, with the frames before it that were never shown.
-void CountRenderFrame(int droppedBefore);
+// unchanged: the frame went to the output as its source file holds it.
+void CountRenderFrame(int droppedBefore, bool unchanged = false);
 void SetRenderPreviewTime(float seconds);
 // Processors to split compositing over: the machine's, or a test's count.
 int ProcessorsForRender();

@@ -64,11 +64,15 @@ void ApplyEffectsAt(float time) {
   }
 }
 
-void DrawTitleOf(int index, const RenderSettings& rs) {
+const TextBitmap* ShownTitleOf(int index) {
   ScriptSource* s = GetScriptSource(index);
-  if (!s || s->showTitle == kTitleNone) return;
-  const TextBitmap* title = SourceTitleBitmap(index);
+  return s && s->showTitle != kTitleNone ? SourceTitleBitmap(index) : nullptr;
+}
+
+void DrawTitleOf(int index, const RenderSettings& rs) {
+  const TextBitmap* title = ShownTitleOf(index);
   if (!title) return;
+  const ScriptSource* s = GetScriptSource(index);
   TitleStyle style;
   style.showTitle = s->showTitle;
   style.marginPerMille = rs.captionMargin;

@@ -5,6 +5,7 @@
 
 #include "engine/media/video_file.h"
 #include "engine/render/compose/copy_job.h"
+#include "engine/render/text/text_bitmap.h"
 
 namespace vl {
 
@@ -34,6 +35,8 @@ void ApplyEffectsAt(float time);
 // Paints the title of the source at index over its rectangle, when it has
 // one to show.
 void DrawTitleOf(int index, const RenderSettings& rs);
+// The title DrawTitleOf would draw for the source, or null when it shows none.
+const TextBitmap* ShownTitleOf(int index);
 
 // The open file of the source at index; null when it has none or it has
 // finished for this render.

@@ -194,8 +194,10 @@ inline int Close(vl::AviRecord* rec) {
 }
 inline const char* ErrorName(int) { return "scripted failure"; }
 inline const char* FailureReason(const vl::AviRecord*) { return g_avi.failureReason.c_str(); }
-inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame,  GetAudio,     Create,
-                                       PutFrame, PutAudio, Close,     ErrorName,    FailureReason};
+// The scripted reader has no decoded pictures to pass on: every frame is drawn.
+inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame,  GetAudio,      Create,
+                                       PutFrame, PutAudio, Close,     ErrorName,     FailureReason,
+                                       nullptr};
 }  // namespace detail
 
 // Puts the scripted reader in place for a scope.

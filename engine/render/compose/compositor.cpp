@@ -108,6 +108,21 @@ int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, 
   return 0;
 }
 
+bool JobCopiesUnchanged(const CopyVideoJob& job, float overscanPercent) {
+  const bool wholeSource = job.SrcWidth > 0 && job.SrcHeight > 0 && job.CropX1 == 0 &&
+                           job.CropY1 == 0 && job.CropX2 == uint32_t(job.SrcWidth - 1) &&
+                           job.CropY2 == uint32_t(job.SrcHeight - 1);
+  const bool wholeFrame = job.DstWidth == job.SrcWidth && job.DstHeight == job.SrcHeight &&
+                          job.DstX1 == 0 && job.DstY1 == 0 &&
+                          job.DstX2 == uint32_t(job.DstWidth - 1) &&
+                          job.DstY2 == uint32_t(job.DstHeight - 1);
+  const bool neutral = job.Transparency == 0 && job.Color == 100 && job.Brightness == 100 &&
+                       job.Contrast == 100 && job.Sharpness == 100 &&
+                       (job.ColorChans & kChanAll) == kChanAll && job.Mirroring == 0 &&
+                       job.RotateAngle == 0.0f && !job.ChromaEnabled;
+  return wholeSource && wholeFrame && neutral && overscanPercent == 0.0f;
+}
+
 int CopyVideoFrame(CopyVideoJob* job, float overscanPercent, int quality, int sliceIndex) {
   return CopyVideoFrameWith(Drawer::Fast, job, overscanPercent, quality, sliceIndex);
 }

@@ -18,4 +18,10 @@ enum class Drawer { Reference, Fast };
 int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, int quality,
                        int sliceIndex);
 
+// Whether drawing the job would only copy its source: all of it, unmirrored
+// and unrotated, onto all of the destination at its own size, opaque, with
+// every adjustment neutral and no safe-zone margin. A frame made of such a
+// job alone is the source picture itself.
+bool JobCopiesUnchanged(const CopyVideoJob& job, float overscanPercent);
+
 }  // namespace vl

@@ -1,0 +1,68 @@
+// Frames that are one AVI source's picture unchanged go to an AVI output as
+// the source file holds them; a frame with anything drawn over it, or with
+// the picture changed, is drawn as before. Either way every frame shows the
+// source frame of its time.
+#include "tests/media/avi_fixtures.h"
+#include "tests/renderloop/render_fixture.h"
+
+namespace {
+
+using rendertest::RenderTest;
+
+std::string ClipSource(const std::string& file, const std::string& extra) {
+  return "Source[Clip].FileName = " + file +
+         "\nSource[Clip].OutputPosition = 0, 0, 100, 100\nSource[Clip].RenderOrder = 1\n" + extra;
+}
+
+TEST_F(RenderTest, UnchangedSourceFramesGoToTheFileAsTheyAre) {
+  // The engine's own AVI reader serves the clip: the stand-in backends
+  // open nothing.
+  mediatest::Control("QT", "open=-3");
+  mediatest::Control("DS", "open=-3");
+  const std::string clip = avitest::MakeIndexedAvi("clip.avi", 2, 10, false);
+  const std::string grey = rendertest::SolidBmp("corner.bmp", 8, 8, 0x808080);
+  struct Case {
+    const char* what;
+    std::string lines;
+    int width, height;
+    bool unchanged;
+    bool readsAsTheClip;  // the picture's middle row still tells the frame's index
+  };
+  const Case cases[] = {
+      {"alone at its own size", "", avitest::kW, avitest::kH, true, true},
+      {"with its title", "Source[Clip].Title = Lap 1\nSource[Clip].ShowTitle = 1\n", avitest::kW,
+       avitest::kH, false, true},
+      {"see-through", "Source[Clip].Transparency = 30\n", avitest::kW, avitest::kH, false, false},
+      {"mirrored", "Source[Clip].Mirroring = 1\n", avitest::kW, avitest::kH, false, false},
+      {"scaled", "", avitest::kW * 2, avitest::kH * 2, false, false},
+      {"under a picture-in-picture",
+       "Source[Pip].FileName = " + grey +
+           "\nSource[Pip].OutputPosition = 0, 0, 25, 25\nSource[Pip].RenderOrder = 2\n",
+       avitest::kW, avitest::kH, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(ClipSource(clip, c.lines) + "@00:00:00.00\n");
+    Settings(c.width, c.height, 10);
+    const std::string out = vltest::TestDir() + "/unchanged.avi";
+    ASSERT_EQ(vl::RenderLoop(out.c_str(), vl::kOutputAvi, 0, 356400, 2000, 0, false),
+              vl::kRenderOk);
+    const vl::RenderFrameCounts counts = vl::LastRenderFrameCounts();
+    EXPECT_EQ(counts.shown, 20);
+    EXPECT_EQ(counts.unchanged, c.unchanged ? 20 : 0);
+    if (!c.readsAsTheClip) continue;
+
+    vl::VideoFile back{};
+    ASSERT_EQ(vl::VideoFileOpen(&back, out.c_str(), true), 0);
+    ASSERT_EQ(back.handler, vl::kHandlerAvi);
+    ASSERT_EQ(back.width, uint32_t(avitest::kW));
+    EXPECT_EQ(back.avi.frameCount, 20u);
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_EQ(vl::VideoFileGetFrame(&back, (i + 0.5f) / 10), 0) << i;
+      EXPECT_EQ(avitest::IndexOf(back.frame), i);
+    }
+    vl::VideoFileClose(&back);
+  }
+}
+
+}  // namespace
