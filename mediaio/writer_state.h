@@ -76,6 +76,10 @@ struct Writer::State {
   Status drainAudio(bool final);
   void shiftAudioPacket();
   AVFrame* freePicture();  // nullptr when out of memory
+  // Whether a picture may be written now (resolving frameIndex -1).
+  Status admitPicture(int64_t* frameIndex);
+  // Hands a picture to the worker as frame frameIndex.
+  Status handOver(std::shared_ptr<AVFrame> picture, int64_t frameIndex);
   Status encodeVideo(const AVFrame* frame) { return encode(video.get(), videoStream, frame); }
   Status encodeAudio(const std::vector<uint8_t>& pcm);
 
