@@ -3,6 +3,7 @@
 // (or the engine) failed, 2 bad arguments.
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,11 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsOpen();  // before the engine opens any file
+  // By default every thread that allocates (decoders, encoder, render,
+  // copy workers) gets a malloc arena of its own, and each keeps the large
+  // picture buffers it once freed: at 4K that is about 100 MB more than two
+  // shared arenas hold, for no gain in speed.
+  mallopt(M_ARENA_MAX, 2);
   std::vector<std::string> args(argv + 1, argv + argc);
   return Run(args);
 }

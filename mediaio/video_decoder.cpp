@@ -136,6 +136,12 @@ Status VideoDecoder::pictureAt(double seconds, Picture* out) {
   *out = Picture{};
   Status st = moveTo(seconds);
   if (!st.ok()) return st;
+  // A reader whose pictures go on unconverted keeps no converted copy: at
+  // 4K it is 25 MB held for nothing.
+  if (!pixels_.empty()) {
+    std::vector<uint8_t>().swap(pixels_);
+    convertedValid_ = false;
+  }
   auto shared = std::make_shared<DecodedFrame>();
   shared->frame.reset(av_frame_clone(current_.get()));
   if (!shared->frame) return Failure(Code::kNoMemory, "out of memory sharing a video frame");

@@ -18,9 +18,7 @@ int SetupRenderCore(int audioFormat, uint32_t sampleRate, bool toFile) {
   const RenderSettings rs = GetRenderSettings();
   FreeRenderBuffers();
   const size_t frameBytes = size_t(std::max(rs.width, 0)) * size_t(std::max(rs.height, 0)) * 4;
-  try {
-    CurrentRenderCore().frame.assign(frameBytes, 0);
-  } catch (const std::bad_alloc&) {
+  if (!CurrentRenderCore().frame.allocate(frameBytes)) {
     LogMessage(VL_LOG_ERROR, "Unable to allocate %zu bytes for video render buffer!", frameBytes);
     return -1;
   }
@@ -33,7 +31,7 @@ int SetupRenderCore(int audioFormat, uint32_t sampleRate, bool toFile) {
     CurrentRenderCore().audio.assign(audioBytes, 0);
   } catch (const std::bad_alloc&) {
     LogMessage(VL_LOG_ERROR, "Unable to allocate %zu bytes for audio render buffer!", audioBytes);
-    std::vector<uint8_t>().swap(CurrentRenderCore().frame);
+    CurrentRenderCore().frame.release();
     return -2;
   }
   FillAudioSilence(CurrentRenderCore().audio.data(), CurrentRenderCore().audio.size(), CurrentRenderCore().audioFormat);
@@ -48,7 +46,7 @@ int SetupRenderCore(int audioFormat, uint32_t sampleRate, bool toFile) {
 void FreeRenderBuffers() {
   if (CurrentRenderCore().audioOutput) AudioOutEnd();
   CurrentRenderCore().audioOutput = false;
-  std::vector<uint8_t>().swap(CurrentRenderCore().frame);
+  CurrentRenderCore().frame.release();
   std::vector<uint8_t>().swap(CurrentRenderCore().audio);
 }
 

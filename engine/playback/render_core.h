@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "backends/contract/vl_backend.h"
+#include "engine/platform/zeroed_buffer.h"
 
 namespace vl {
 
 struct RenderCore {
-  std::vector<uint8_t> frame;  // bottom-up, 4 bytes a pixel
+  ZeroedBuffer frame;  // bottom-up, 4 bytes a pixel
   VlBitmapInfoHeader frameHeader{};
   VlWaveFormat audioFormat{};
   double chunkSeconds = 0;
