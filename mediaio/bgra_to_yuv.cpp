@@ -13,14 +13,6 @@ namespace {
 
 int32_t Fixed(double weight, int fraction) { return int32_t(std::lround(weight * (1 << fraction))); }
 
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
 // The red and blue luma weights of a matrix.
 void LumaWeights(ColourMatrix matrix, double* kr, double* kb) {
   *kr = 0.299;
@@ -61,15 +53,24 @@ YuvWeights WeightsFor(ColourMatrix matrix, bool fullRange) {
 
 void BgraToYuv420Baseline(const uint8_t* rows, int stride, int width, int height,
                           const YuvWeights& w, const YuvPlanes& out) {
-  ConvertRows(rows, stride, width, height, w, out);
+  ForEachRowPair(rows, stride, height, out,
+                 [&](const RowPair& p) { PlainRowPair(p, 0, width, w); });
+}
+
+bool BgraToYuv420UsesAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
 }
 
 void BgraToYuv420(const uint8_t* rows, int stride, int width, int height, const YuvWeights& w,
                   const YuvPlanes& out) {
-  if (HasAvx2())
-    BgraToYuv420Avx2(rows, stride, width, height, w, out);
-  else
-    ConvertRows(rows, stride, width, height, w, out);
+  // The processor is asked once; every frame after goes straight to its rows.
+  using Convert = void (*)(const uint8_t*, int, int, int, const YuvWeights&, const YuvPlanes&);
+  static const Convert convert = BgraToYuv420UsesAvx2() ? BgraToYuv420Avx2 : BgraToYuv420Baseline;
+  convert(rows, stride, width, height, w, out);
 }
 
 }  // namespace vl::mediaio

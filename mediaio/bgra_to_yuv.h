@@ -40,5 +40,7 @@ void BgraToYuv420(const uint8_t* rows, int stride, int width, int height, const 
 // without AVX2 run, and what tests hold the AVX2 rows to.
 void BgraToYuv420Baseline(const uint8_t* rows, int stride, int width, int height,
                           const YuvWeights& w, const YuvPlanes& out);
+// Whether BgraToYuv420 takes the AVX2 rows on this processor.
+bool BgraToYuv420UsesAvx2();
 
 }  // namespace vl::mediaio

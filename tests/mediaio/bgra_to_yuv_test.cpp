@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "mediaio/av_common.h"
@@ -171,6 +173,132 @@ TEST(BgraToYuvTest, WideRowsEqualBaseline) {
     EXPECT_EQ(wide.u, base.u);
     EXPECT_EQ(wide.v, base.v);
   }
+}
+
+// Output planes with a margin after every row, filled with a mark: a vector
+// store that runs past the end of a row leaves its bytes there, where the
+// next row could not cover them up.
+struct PaddedYuv {
+  static constexpr int kMargin = 16;  // as wide as the widest store
+  static constexpr uint8_t kMark = 0xA5;
+  int yStride, cStride;
+  std::vector<uint8_t> y, u, v;
+  PaddedYuv(int w, int h)
+      : yStride(w + kMargin),
+        cStride(w / 2 + kMargin),
+        y(size_t(yStride) * h, kMark),
+        u(size_t(cStride) * (h / 2), kMark),
+        v(u.size(), kMark) {}
+  YuvPlanes planes() { return {y.data(), u.data(), v.data(), yStride, cStride, cStride}; }
+  // "" if every margin still holds the mark, else the first plane that lost it.
+  std::string overwrittenMargin(int w) const {
+    const auto intact = [](const std::vector<uint8_t>& plane, int stride, int rowWidth) {
+      for (size_t row = 0; row < plane.size(); row += size_t(stride))
+        if (std::any_of(plane.begin() + std::ptrdiff_t(row) + rowWidth,
+                        plane.begin() + std::ptrdiff_t(row) + stride,
+                        [](uint8_t b) { return b != kMark; }))
+          return false;
+      return true;
+    };
+    if (!intact(y, yStride, w)) return "Y written past the end of a row";
+    if (!intact(u, cStride, w / 2)) return "U written past the end of a row";
+    if (!intact(v, cStride, w / 2)) return "V written past the end of a row";
+    return "";
+  }
+};
+
+// Where a picture's rows lie in their buffer: `offset` bytes in, so that rows
+// start at any alignment, `pad` bytes between rows, top-down or bottom-up.
+struct SourceLayout {
+  int offset;
+  int pad;
+  bool bottomUp;
+};
+
+// A BGRA picture laid out as `layout` says, with the first row and the
+// stride to hand to the conversion.
+struct PlacedBgra {
+  std::vector<uint8_t> buffer;
+  uint8_t* first;
+  int stride;
+  PlacedBgra(int w, int h, SourceLayout layout, uint32_t seed) {
+    const int rowBytes = w * 4 + layout.pad;
+    buffer = Noise(size_t(layout.offset) + size_t(rowBytes) * h, seed);
+    uint8_t* top = buffer.data() + layout.offset;
+    first = layout.bottomUp ? top + size_t(rowBytes) * (h - 1) : top;
+    stride = layout.bottomUp ? -rowBytes : rowBytes;
+  }
+  uint8_t* at(int x, int y) { return first + std::ptrdiff_t(y) * stride + 4 * x; }
+  // Paints each 2x2 block one corner of the colour cube (blue, green and red
+  // each 0 or 255), so that luma and chroma reach their extremes: full-range
+  // chroma of saturated blue or red is where 256 is clamped to 255.
+  void paintCubeCorners(int w, int h, uint32_t seed) {
+    std::mt19937 gen(seed);
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w; x += 2) {
+        const uint32_t corner = gen();
+        for (int i = 0; i < 4; ++i) {
+          uint8_t* p = at(x + i % 2, y + i / 2);
+          for (int c = 0; c < 3; ++c) p[c] = (corner >> c) & 1 ? 255 : 0;
+        }
+      }
+  }
+};
+
+// "" if a and b hold the same bytes, else where they first differ.
+std::string FirstDifference(const char* plane, const std::vector<uint8_t>& a,
+                            const std::vector<uint8_t>& b, int stride) {
+  const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+  if (diff.first == a.end()) return "";
+  const std::ptrdiff_t i = diff.first - a.begin();
+  std::ostringstream out;
+  out << plane << " row " << i / stride << " column " << i % stride << ": " << int(*diff.first)
+      << " against " << int(*diff.second);
+  return out.str();
+}
+
+// The AVX2 rows give the baseline's bytes whatever the width (each length
+// of the vector loops' tails, and rows shorter than one vector step), the
+// alignment and direction of the rows, the matrix and the levels, on noise
+// and on saturated colours; and they write nothing past the end of a row.
+TEST(BgraToYuvTest, Avx2RowsEqualBaselineForEveryShape) {
+  if (!BgraToYuv420UsesAvx2()) GTEST_SKIP() << "this processor has no AVX2 rows to compare";
+  constexpr SourceLayout kSourceLayouts[] = {
+      {0, 0, false}, {1, 4, false}, {3, 7, true}, {2, 1, true}};
+  constexpr ColourMatrix kMatrices[] = {ColourMatrix::kBt601, ColourMatrix::kBt709,
+                                        ColourMatrix::kBt2020, ColourMatrix::kSmpte240m};
+  const int h = 6;
+  int failures = 0;
+  bool topReached = false;
+  uint32_t seed = 1;
+  for (int w = 2; w <= 70; w += 2) {
+    for (const SourceLayout& layout : kSourceLayouts) {
+      for (const bool corners : {false, true}) {
+        PlacedBgra pic(w, h, layout, ++seed);
+        if (corners) pic.paintCubeCorners(w, h, seed);
+        for (const ColourMatrix matrix : kMatrices) {
+          for (const bool fullRange : {false, true}) {
+            const YuvWeights weights = WeightsFor(matrix, fullRange);
+            PaddedYuv wide(w, h), base(w, h);
+            BgraToYuv420(pic.first, pic.stride, w, h, weights, wide.planes());
+            BgraToYuv420Baseline(pic.first, pic.stride, w, h, weights, base.planes());
+            topReached |= std::count(base.u.begin(), base.u.end(), 255) > 0;
+            std::string diff = FirstDifference("Y", wide.y, base.y, wide.yStride);
+            if (diff.empty()) diff = FirstDifference("U", wide.u, base.u, wide.cStride);
+            if (diff.empty()) diff = FirstDifference("V", wide.v, base.v, wide.cStride);
+            if (diff.empty()) diff = wide.overwrittenMargin(w);
+            if (diff.empty()) continue;
+            ADD_FAILURE() << "width " << w << ", rows at +" << layout.offset << " padded by "
+                          << layout.pad << (layout.bottomUp ? " bottom-up" : " top-down")
+                          << (corners ? ", cube corners" : ", noise") << ", matrix "
+                          << int(matrix) << (fullRange ? " full" : " studio") << ": " << diff;
+            if (++failures == 10) return;  // enough to see the pattern
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(topReached) << "no case reached the top of the chroma range";
 }
 
 }  // namespace
