@@ -116,11 +116,12 @@ bool JobCopiesUnchanged(const CopyVideoJob& job, float overscanPercent) {
                           job.DstX1 == 0 && job.DstY1 == 0 &&
                           job.DstX2 == uint32_t(job.DstWidth - 1) &&
                           job.DstY2 == uint32_t(job.DstHeight - 1);
-  const bool neutral = job.Transparency == 0 && job.Color == 100 && job.Brightness == 100 &&
-                       job.Contrast == 100 && job.Sharpness == 100 &&
-                       (job.ColorChans & kChanAll) == kChanAll && job.Mirroring == 0 &&
-                       job.RotateAngle == 0.0f && !job.ChromaEnabled;
-  return wholeSource && wholeFrame && neutral && overscanPercent == 0.0f;
+  // The sharpness setting itself, not the value a measure of the picture
+  // may give: 100 is the one setting that never sharpens.
+  const PixelAdjust adjust{job.Transparency, job.Color,    job.Brightness,
+                           job.Contrast,     job.Sharpness, job.ColorChans};
+  const bool plain = job.Mirroring == 0 && job.RotateAngle == 0.0f && !job.ChromaEnabled;
+  return wholeSource && wholeFrame && adjust.neutral() && plain && overscanPercent == 0.0f;
 }
 
 int CopyVideoFrame(CopyVideoJob* job, float overscanPercent, int quality, int sliceIndex) {

@@ -21,6 +21,12 @@ struct PixelAdjust {
   int contrast = 100;
   int sharpness = 100;   // the sharpness value v, 100 = none
   int chans = kChanAll;  // channel bits and keep-luminosity
+
+  // Leaves every pixel's colour as it is (before any chroma key).
+  bool neutral() const {
+    return transparency == 0 && brightness == 100 && contrast == 100 && color == 100 &&
+           sharpness == 100 && (chans & kChanAll) == kChanAll;
+  }
 };
 
 struct DrawPlan {
@@ -41,9 +47,7 @@ struct DrawPlan {
 
   // The plain copy: nearest, nothing to adjust, all channels.
   bool fastCopy() const {
-    return method == kMethodNearest && adjust.transparency == 0 && key == nullptr &&
-           adjust.brightness == 100 && adjust.contrast == 100 && adjust.color == 100 &&
-           adjust.sharpness == 100 && (adjust.chans & kChanAll) == kChanAll;
+    return method == kMethodNearest && key == nullptr && adjust.neutral();
   }
   uint8_t* dstPixel(uint32_t x, uint32_t y) const {
     return dst + y * dstRowBytes + static_cast<size_t>(x) * dstBpp;
