@@ -384,29 +384,6 @@ TEST_F(RenderTest, TwoSecondsToAviAndBack) {
   vl::VideoFileClose(&back);
 }
 
-// Makes writes past `bytes` fail with EFBIG (instead of killing the
-// process), for as long as it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
-};
-
 // Every frame written, but the index and trailer do not fit: the file is
 // broken, and the render says so.
 TEST_F(RenderTest, AnOutputThatCannotBeFinishedFailsTheRender) {
@@ -421,7 +398,7 @@ TEST_F(RenderTest, AnOutputThatCannotBeFinishedFailsTheRender) {
   const std::string cut = vltest::TestDir() + "/cut.avi";
   int result = 0;
   {
-    FileSizeLimit limit(rlim_t(st.st_size) - 16);
+    rendertest::FileSizeLimit limit(rlim_t(st.st_size) - 16);
     Script(StillSource("Red", red, "0, 0, 100, 100", 1) + "@00:00:00.00\n@00:00:01.00\nEndVideo\n");
     EXPECT_EQ(vl::RenderLoop(cut.c_str(), vl::kOutputAvi, 0, 356400, 2000, 0, false),
               vl::kRenderFrameWriteFailed);

@@ -66,3 +66,27 @@ TEST_F(RenderTest, UnchangedSourceFramesGoToTheFileAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that fills up while frames pass unconverted fails the render, as
+// it does when they are drawn.
+TEST_F(RenderTest, APassedFrameThatCannotBeWrittenFailsTheRender) {
+  mediatest::Control("QT", "open=-3");
+  mediatest::Control("DS", "open=-3");
+  const std::string clip = avitest::MakeIndexedAvi("full-clip.avi", 2, 10, false);
+  Script(ClipSource(clip, "") + "@00:00:00.00\n");
+  Settings(avitest::kW, avitest::kH, 10);
+  const std::string out = vltest::TestDir() + "/full.avi";
+  int result = 0;
+  {
+    rendertest::FileSizeLimit limit(4096);  // the header fits, the frames do not
+    EXPECT_EQ(vl::RenderLoop(out.c_str(), vl::kOutputAvi, 0, 356400, 2000, 0, false),
+              vl::kRenderFrameWriteFailed);
+    vl::LastRenderResult(&result, nullptr);
+  }
+  EXPECT_EQ(result, vl::kRenderFrameWriteFailed);
+  EXPECT_GT(vl::LastRenderFrameCounts().unchanged, 0);  // the frames did take the unconverted path
+}
+
+}  // namespace
