@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mediaio/bgra_to_yuv_rows.h"
+#include "mediaio/cpu_features.h"
 
 namespace vl::mediaio {
 
@@ -13,23 +14,11 @@ namespace {
 
 int32_t Fixed(double weight, int fraction) { return int32_t(std::lround(weight * (1 << fraction))); }
 
-// The red and blue luma weights of a matrix.
-void LumaWeights(ColourMatrix matrix, double* kr, double* kb) {
-  *kr = 0.299;
-  *kb = 0.114;
-  switch (matrix) {
-    case ColourMatrix::kBt709: *kr = 0.2126; *kb = 0.0722; break;
-    case ColourMatrix::kBt2020: *kr = 0.2627; *kb = 0.0593; break;
-    case ColourMatrix::kSmpte240m: *kr = 0.212; *kb = 0.087; break;
-    case ColourMatrix::kBt601: break;
-  }
-}
-
 }  // namespace
 
 YuvWeights WeightsFor(ColourMatrix matrix, bool fullRange) {
   double kr = 0, kb = 0;
-  LumaWeights(matrix, &kr, &kb);
+  LumaWeightsOf(matrix, &kr, &kb);
   const double kg = 1.0 - kr - kb;
   const double luma = fullRange ? 1.0 : 219.0 / 255.0;
   const double chroma = fullRange ? 1.0 : 224.0 / 255.0;
@@ -57,13 +46,7 @@ void BgraToYuv420Baseline(const uint8_t* rows, int stride, int width, int height
                  [&](const RowPair& p) { PlainRowPair(p, 0, width, w); });
 }
 
-bool BgraToYuv420UsesAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
+bool BgraToYuv420UsesAvx2() { return ProcessorHasAvx2(); }
 
 void BgraToYuv420(const uint8_t* rows, int stride, int width, int height, const YuvWeights& w,
                   const YuvPlanes& out) {

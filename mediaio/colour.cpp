@@ -75,6 +75,17 @@ OutputColour ColourForOutput(AVPixelFormat format, int height) {
   return out;
 }
 
+void LumaWeightsOf(ColourMatrix matrix, double* kr, double* kb) {
+  *kr = 0.299;
+  *kb = 0.114;
+  switch (matrix) {
+    case ColourMatrix::kBt709: *kr = 0.2126; *kb = 0.0722; break;
+    case ColourMatrix::kBt2020: *kr = 0.2627; *kb = 0.0593; break;
+    case ColourMatrix::kSmpte240m: *kr = 0.212; *kb = 0.087; break;
+    case ColourMatrix::kBt601: break;
+  }
+}
+
 int SwsColourSpace(ColourMatrix matrix) {
   switch (matrix) {
     case ColourMatrix::kBt709: return SWS_CS_ITU709;

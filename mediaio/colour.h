@@ -49,6 +49,9 @@ struct OutputColour {
 };
 OutputColour ColourForOutput(AVPixelFormat format, int height);
 
+// The red and blue luma weights (Kr, Kb) of a matrix; green's is the rest.
+void LumaWeightsOf(ColourMatrix matrix, double* kr, double* kb);
+
 // The swscale colour space (SWS_CS_*) of a matrix.
 int SwsColourSpace(ColourMatrix matrix);
 

@@ -1,6 +1,8 @@
 #include "mediaio/picture_converter.h"
 
 #include "mediaio/bgra_to_yuv.h"
+#include "mediaio/cpu_features.h"
+#include "mediaio/yuv_to_bgr.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -80,6 +82,17 @@ Status PictureConverter::convert(const PictureRef& src, uint8_t* const dstData[4
                  WeightsFor(yuvMatrix, dstFullRange),
                  YuvPlanes{dstData[0], dstData[1], dstData[2], dstStride[0], dstStride[1],
                            dstStride[2]});
+    return Status::Ok();
+  }
+  // Decoded pictures on their way to the compositor: our own rows too, where
+  // they are faster than swscale's (with AVX2; the plain ones are not).
+  const bool yuv420 = srcFormat == AV_PIX_FMT_YUV420P;
+  if (ProcessorHasAvx2() && (yuv420 || srcFormat == AV_PIX_FMT_YUV422P) &&
+      (dstFormat == AV_PIX_FMT_BGR24 || dstFormat == AV_PIX_FMT_BGRA)) {
+    YuvToBgr(YuvSource{src.data[0], src.data[1], src.data[2], src.stride[0], src.stride[1],
+                       src.stride[2], yuv420 ? 1 : 0},
+             src.width, src.height, BgrWeightsFor(yuvMatrix, srcFull), dstData[0], dstStride[0],
+             dstFormat == AV_PIX_FMT_BGRA ? 4 : 3);
     return Status::Ok();
   }
   if (!ctx_ || srcFormat != srcFormat_ || dstFormat != dstFormat_ || src.width != width_ ||

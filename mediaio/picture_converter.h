@@ -1,6 +1,7 @@
 // Converts whole pictures between a codec's pixel format and packed BGR
-// rows with swscale (BGRA to YUV 4:2:0 with BgraToYuv420), with the colour
-// matrix the caller names for the YUV side.
+// rows with swscale (BGRA to YUV 4:2:0 with BgraToYuv420, and YUV 4:2:0 and
+// 4:2:2 to BGR or BGRA with YuvToBgr), with the colour matrix the caller
+// names for the YUV side.
 #pragma once
 
 #include <cstdint>
