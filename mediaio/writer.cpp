@@ -26,9 +26,11 @@ bool IsWritableFormat(const std::string& name) {
   return !IsMultiFileFormat(name);
 }
 
-// Pictures and sound chunks handed over but not yet encoded: enough to keep
-// the encoder busy while the caller composes, few enough to bound memory.
-constexpr size_t kTasksInFlight = 2;
+// Pictures and sound chunks handed over but not yet encoded, besides the one
+// being encoded: enough to keep the encoder busy while the caller composes.
+// Each waiting picture is a whole frame (12 MB at 4K) and may hold a
+// decoder's buffer from reuse; a second one bought no speed.
+constexpr size_t kTasksInFlight = 1;
 
 }  // namespace
 
