@@ -131,6 +131,17 @@ const KernelCase kKernelCases[] = {
        k.blendBytes(row.data(), next.data(), n, fy, out.data());
        return Output(out);
      }},
+    {"BlendPixels3To4",
+     [](const vl::RowKernels& k, int width, int offset, uint32_t seed) {
+       std::mt19937 rng(seed);
+       static const int kWeights[] = {0, 1, 127, 128, 254, 255};
+       const int fy = kWeights[seed % 6];
+       const InputRow<uint8_t> row(RandomBytes(rng, size_t(width) * 3), offset);
+       const InputRow<uint8_t> next(RandomBytes(rng, size_t(width) * 3), (offset + 1) % 4);
+       GuardedRow<uint16_t> out(std::vector<uint16_t>(size_t(width) * 4, 0xBEEF), offset);
+       k.blendPixels3To4(row.data(), next.data(), width, fy, out.data());
+       return Output(out);
+     }},
 };
 
 TEST(SimdRows, EveryKernelMatchesScalarAtEveryLevel) {
@@ -169,6 +180,11 @@ TEST(SimdRows, ScalarKernelsComputeWhatTheyPromise) {
   k.blendBytes(row, next, 2, 1, out);
   EXPECT_EQ(out[0], 254 * 255);
   EXPECT_EQ(out[1], 254 * 10 + 20);
+  const uint8_t rowPixel[3] = {255, 10, 0}, nextPixel[3] = {0, 20, 255};
+  uint16_t lanes[4] = {1, 1, 1, 1};
+  k.blendPixels3To4(rowPixel, nextPixel, 1, 1, lanes);
+  EXPECT_EQ(std::vector<uint16_t>(lanes, lanes + 4),
+            (std::vector<uint16_t>{254 * 255, 254 * 10 + 20, 255, 0}));
 }
 
 using ForcedLevelTest = vltest::FreshEngineTest;
@@ -199,6 +215,7 @@ TEST(SimdRows, VectorLevelsBringTheirOwnKernels) {
   EXPECT_NE(avx2.copyRow4To4, sse2.copyRow4To4);
   EXPECT_NE(avx2.copyRow3To4, scalar.copyRow3To4);
   EXPECT_NE(avx2.blendBytes, sse2.blendBytes);
+  EXPECT_NE(avx2.blendPixels3To4, sse2.blendPixels3To4);
 }
 
 TEST_F(ForcedLevelTest, VerticalBlendIsTheSameAtEveryLevel) {

@@ -14,9 +14,10 @@ namespace {
 // One table per level, indexed by the level. They are constants, so a
 // pointer to one can be handed between threads with relaxed order.
 constexpr RowKernels kKernels[] = {
-    {SimdLevel::Scalar, CopyRow4To4Scalar, CopyRow3To4Scalar, BlendBytesScalar},
-    {SimdLevel::Sse2, CopyRow4To4Sse2, CopyRow3To4Scalar, BlendBytesSse2},
-    {SimdLevel::Avx2, CopyRow4To4Avx2, CopyRow3To4Avx2, BlendBytesAvx2},
+    {SimdLevel::Scalar, CopyRow4To4Scalar, CopyRow3To4Scalar, BlendBytesScalar,
+     BlendPixels3To4Scalar},
+    {SimdLevel::Sse2, CopyRow4To4Sse2, CopyRow3To4Scalar, BlendBytesSse2, BlendPixels3To4Scalar},
+    {SimdLevel::Avx2, CopyRow4To4Avx2, CopyRow3To4Avx2, BlendBytesAvx2, BlendPixels3To4Avx2},
 };
 
 std::atomic<const RowKernels*>& Active() { return ComposeCtx().activeRowKernels; }
@@ -91,6 +92,16 @@ void CopyRow3To4Scalar(const uint8_t* src, uint8_t* dst, int n) {
 void BlendBytesScalar(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
   const int gy = 255 - fy;
   for (int i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(gy * row[i] + fy * next[i]);
+}
+
+void BlendPixels3To4Scalar(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+  const int gy = 255 - fy;
+  for (int c = 0; c < n; ++c, row += 3, next += 3, out += 4) {
+    out[0] = static_cast<uint16_t>(gy * row[0] + fy * next[0]);
+    out[1] = static_cast<uint16_t>(gy * row[1] + fy * next[1]);
+    out[2] = static_cast<uint16_t>(gy * row[2] + fy * next[2]);
+    out[3] = 0;
+  }
 }
 
 void BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
@@ -176,7 +187,6 @@ void BlendRowHorizontallySse2(const HorizontalRow& h) {
 
 void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
                          uint16_t* out, uint8_t* opaque) {
-  const int gy = 255 - fy;
   if (bpp == 4) {
     ActiveRowKernels().blendBytes(row, next, count * 4, fy, out);
     if (opaque != nullptr)
@@ -184,12 +194,7 @@ void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, 
         opaque[c] = (row[c * 4 + 3] >= 128) & (next[c * 4 + 3] >= 128);
     return;
   }
-  for (int c = 0; c < count; ++c, row += 3, next += 3, out += 4) {
-    out[0] = static_cast<uint16_t>(gy * row[0] + fy * next[0]);
-    out[1] = static_cast<uint16_t>(gy * row[1] + fy * next[1]);
-    out[2] = static_cast<uint16_t>(gy * row[2] + fy * next[2]);
-    out[3] = 0;
-  }
+  ActiveRowKernels().blendPixels3To4(row, next, count, fy, out);
   if (opaque != nullptr)
     for (int c = 0; c < count; ++c) opaque[c] = 1;
 }

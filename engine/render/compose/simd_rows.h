@@ -33,6 +33,9 @@ struct RowKernels {
   void (*copyRow3To4)(const uint8_t* src, uint8_t* dst, int n);
   // out[i] = (255 - fy) x row[i] + fy x next[i] for the n bytes of two rows.
   void (*blendBytes)(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+  // The same for n 3-byte pixels, each spread to four 16-bit lanes (the
+  // fourth 0), the layout the horizontal pass reads.
+  void (*blendPixels3To4)(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 };
 
 // The kernels of a level. Only levels up to DetectSimdLevel() may be called.

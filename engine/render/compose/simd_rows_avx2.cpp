@@ -51,4 +51,31 @@ void BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint
   BlendBytesScalar(row + i, next + i, n - i, fy, out + i);
 }
 
+// Two 3-byte pixels from an 8-byte read in each 128-bit lane, spread to
+// four 16-bit lanes each, the fourth 0.
+inline __m256i FourPixels3(const uint8_t* p) {
+  const __m256i spread = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, -1, -1, 3, -1, 4, -1, 5, -1, -1, -1,
+                                          0, -1, 1, -1, 2, -1, -1, -1, 3, -1, 4, -1, 5, -1, -1, -1);
+  const __m256i both = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6)), 1);
+  return _mm256_shuffle_epi8(both, spread);
+}
+
+void BlendPixels3To4Avx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out) {
+  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(255 - fy));
+  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy));
+  int i = 0;
+  // Each step reads 8 bytes at pixel i + 2, two past its four pixels: stop
+  // while that stays inside the row.
+  for (; (i + 4) * 3 + 2 <= n * 3; i += 4) {
+    const __m256i a = FourPixels3(row + i * 3);
+    const __m256i b = FourPixels3(next + i * 3);
+    // As in BlendBytes: each sum is at most 65,025, so the wrapped products add up exactly.
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, w0), _mm256_mullo_epi16(b, w1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), sum);
+  }
+  BlendPixels3To4Scalar(row + i * 3, next + i * 3, n - i, fy, out + i * 4);
+}
+
 }  // namespace vl

@@ -19,4 +19,7 @@ void BlendBytesScalar(const uint8_t* row, const uint8_t* next, int n, int fy, ui
 void BlendBytesSse2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 void BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 
+void BlendPixels3To4Scalar(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+void BlendPixels3To4Avx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+
 }  // namespace vl
