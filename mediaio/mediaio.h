@@ -182,6 +182,12 @@ class Reader {
   Status frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out);
   // The same frame as decoded, unconverted (see Picture).
   Status pictureAt(double seconds, Picture* out);
+  // The same frame converted straight into the caller's rows: `width` x
+  // `height` pixels in `layout` and `order`, `stride` bytes from one row in
+  // memory to the next, starting at `pixels`. kUnsupported, and nothing
+  // written, when the frame is not of that size.
+  Status frameInto(double seconds, PixelLayout layout, RowOrder order, uint8_t* pixels, int stride,
+                   int width, int height);
 
   AudioFormat audioFormat() const;
   // Writes up to `count` samples (frames of all channels) starting at sample

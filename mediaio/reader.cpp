@@ -272,6 +272,13 @@ Status Reader::pictureAt(double seconds, Picture* out) {
   return video_->pictureAt(seconds, out);
 }
 
+Status Reader::frameInto(double seconds, PixelLayout layout, RowOrder order, uint8_t* pixels,
+                         int stride, int width, int height) {
+  if (!video_) return Failure(Code::kEnd, "no video stream");
+  if (stop_->stopped()) return Failure(Code::kStopped, "stopped");
+  return video_->frameInto(seconds, layout, order, pixels, stride, width, height);
+}
+
 AudioFormat Reader::audioFormat() const { return audio_ ? audio_->format() : AudioFormat{}; }
 
 Status Reader::readAudio(int64_t first, int64_t count, uint8_t* dst, int64_t* delivered) {

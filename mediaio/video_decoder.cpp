@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "mediaio/colour.h"
 
@@ -136,12 +137,7 @@ Status VideoDecoder::pictureAt(double seconds, Picture* out) {
   *out = Picture{};
   Status st = moveTo(seconds);
   if (!st.ok()) return st;
-  // A reader whose pictures go on unconverted keeps no converted copy: at
-  // 4K it is 25 MB held for nothing.
-  if (!pixels_.empty()) {
-    std::vector<uint8_t>().swap(pixels_);
-    convertedValid_ = false;
-  }
+  dropConvertedCopy();
   auto shared = std::make_shared<DecodedFrame>();
   shared->frame.reset(av_frame_clone(current_.get()));
   if (!shared->frame) return Failure(Code::kNoMemory, "out of memory sharing a video frame");
@@ -151,6 +147,37 @@ Status VideoDecoder::pictureAt(double seconds, Picture* out) {
   out->seconds = currentPts_ * av_q2d(timeBase_) - originSeconds_;
   out->frame = std::move(shared);
   return Status::Ok();
+}
+
+Status VideoDecoder::frameInto(double seconds, PixelLayout layout, RowOrder order,
+                               uint8_t* pixels, int stride, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0 || stride < width * BytesPerPixel(layout))
+    return Failure(Code::kInvalidArgument, "no rows to convert into");
+  Status st = moveTo(seconds);
+  if (!st.ok()) return st;
+  if (current_->width != width || current_->height != height)
+    return Failure(Code::kUnsupported, "the frame is " + std::to_string(current_->width) + "x" +
+                                           std::to_string(current_->height) + ", not " +
+                                           std::to_string(width) + "x" + std::to_string(height));
+  dropConvertedCopy();
+  return convertCurrent(layout, order, pixels, stride);
+}
+
+// At 4K a converted copy is 25 MB held for nothing.
+void VideoDecoder::dropConvertedCopy() {
+  if (pixels_.empty()) return;
+  std::vector<uint8_t>().swap(pixels_);
+  convertedValid_ = false;
+}
+
+Status VideoDecoder::convertCurrent(PixelLayout layout, RowOrder order, uint8_t* pixels,
+                                    int stride) {
+  const AVFrame* f = current_.get();
+  PackedPlane dst = PackedView(pixels, stride, f->height, order);
+  const YuvColour colour = colourOf(f);
+  PictureRef src{f->data, f->linesize, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+                 colour.fullRange};
+  return converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true, colour.matrix);
 }
 
 YuvColour VideoDecoder::colourOf(const AVFrame* f) const {
@@ -190,12 +217,7 @@ Status VideoDecoder::deliver(PixelLayout layout, RowOrder order, VideoFrame* out
                                          std::to_string(f->height) + " is out of range");
     }
     pixels_.resize(static_cast<size_t>(stride) * f->height);
-    PackedPlane dst = PackedView(pixels_.data(), stride, f->height, order);
-    const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
-    const YuvColour colour = colourOf(f);
-    PictureRef src{f->data, f->linesize, format, f->width, f->height, colour.fullRange};
-    Status st = converter_.convert(src, dst.data, dst.stride, ToAvFormat(layout), true,
-                                   colour.matrix);
+    Status st = convertCurrent(layout, order, pixels_.data(), stride);
     if (!st.ok()) return st;
     convertedValid_ = true;
     convertedLayout_ = layout;

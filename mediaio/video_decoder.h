@@ -16,6 +16,8 @@ class VideoDecoder {
 
   Status frameAt(double seconds, PixelLayout layout, RowOrder order, VideoFrame* out);
   Status pictureAt(double seconds, Picture* out);
+  Status frameInto(double seconds, PixelLayout layout, RowOrder order, uint8_t* pixels, int stride,
+                   int width, int height);
 
  private:
   // The next frame into *frame with its time in stream ticks (made up from
@@ -33,6 +35,11 @@ class VideoDecoder {
   YuvColour colourOf(const AVFrame* f) const;
   bool noKeyFrameBetween(int64_t from, int64_t target) const;
   Status deliver(PixelLayout layout, RowOrder order, VideoFrame* out);
+  // current_ converted into rows of its size.
+  Status convertCurrent(PixelLayout layout, RowOrder order, uint8_t* pixels, int stride);
+  // Frees the converted copy of current_: readers whose pictures go
+  // elsewhere keep none.
+  void dropConvertedCopy();
 
   std::unique_ptr<StreamDecoder> decoder_;
   AVRational timeBase_;

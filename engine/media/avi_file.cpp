@@ -56,7 +56,7 @@ const AviOperations& AviFileOperations() {
   static constexpr AviOperations kOps = {AviOpen,     AviBeginStreaming, AviGetFrame,
                                          AviGetAudio, AviCreate,         AviPutFrame,
                                          AviPutAudio, AviClose,          AviErrorName,
-                                         AviFailureReason, AviPassFrame};
+                                         AviFailureReason, AviPassFrame, AviFrameInto};
   return kOps;
 }
 

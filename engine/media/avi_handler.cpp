@@ -22,14 +22,26 @@ float AviLastFrameTime(const AviRecord& avi) {
   return float((double(avi.frameCount) - 0.75) / double(avi.fps));
 }
 
+// fetch(time) for the frame a source shows at t. The reader's last frame
+// ends where the clip does; at the clip's end itself it stays on screen,
+// not black.
+template <typename Fetch>
+int FetchAt(const AviRecord& avi, float t, Fetch fetch) {
+  const int code = fetch(t);
+  if (code == kMediaNothingThere && AviLastFrameHolds(avi, t)) return fetch(AviLastFrameTime(avi));
+  return code;
+}
+
 int Frame(VideoFile* vf, float t) {
   vf->frame = nullptr;
-  int code = Avi().getFrame(&vf->avi, t);
-  // The reader's last frame ends where the clip does; at the clip's end
-  // itself it stays on screen, not black.
-  if (code == kMediaNothingThere && AviLastFrameHolds(vf->avi, t))
-    code = Avi().getFrame(&vf->avi, AviLastFrameTime(vf->avi));
+  const int code = FetchAt(vf->avi, t, [vf](float at) { return Avi().getFrame(&vf->avi, at); });
   return FetchFrame(vf, t, code, vf->avi.frame, {"AviGetFrame", -3, -4});
+}
+
+int FrameInto(VideoFile* vf, float t, uint8_t* bgra, int width, int height) {
+  if (!Avi().frameInto) return kMediaNothingThere;
+  return FetchAt(vf->avi, t,
+                 [&](float at) { return Avi().frameInto(&vf->avi, at, bgra, width, height); });
 }
 
 int Audio(VideoFile* vf, float start, float duration) {
@@ -92,6 +104,7 @@ constinit const MediaHandlerOps kAviHandler = {
     .name = "AVI",
     .open = OpenAviFile,
     .frame = Frame,
+    .frameInto = FrameInto,
     .audio = Audio,
     .prepareRange = PrepareRange,
     .close = Close,

@@ -53,6 +53,11 @@ struct AviOperations {
   // unconverted: 0; kMediaNothingThere when it cannot, and nothing was
   // written; other negatives: as putFrame. Null: never possible.
   int (*passFrame)(AviRecord* out, AviRecord* in, float seconds, int n);
+  // Converts the frame shown at seconds straight into packed bottom-up BGRA
+  // rows (alpha 255) of width x height pixels: 0; kMediaNothingThere at that
+  // time; other negatives: errors, or a frame of another size, and nothing
+  // written. Null: never possible (the caller fetches the frame instead).
+  int (*frameInto)(AviRecord* rec, float seconds, uint8_t* bgra, int width, int height);
 };
 
 // The operations in use.

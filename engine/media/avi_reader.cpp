@@ -317,6 +317,18 @@ int AviGetFrame(AviRecord* rec, float seconds) {
   return 0;
 }
 
+int AviFrameInto(AviRecord* rec, float seconds, uint8_t* bgra, int width, int height) {
+  int64_t n = 0;
+  double at = 0;
+  if (!AviFrameAt(rec, seconds, &n, &at)) return kMediaNothingThere;
+  // The caller fetches the frame the usual way on a failure, and that
+  // fetch reports it.
+  const mediaio::Status status =
+      StateOf(rec)->reader->frameInto(at, mediaio::PixelLayout::kBGRA, mediaio::RowOrder::kBottomUp,
+                                      bgra, width * 4, width, height);
+  return status.ok() ? 0 : -1;
+}
+
 int AviGetAudio(AviRecord* rec, float start, float duration) {
   rec->audioBytes = 0;
   AviState* st = StateOf(rec);

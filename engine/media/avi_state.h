@@ -61,6 +61,7 @@ int AviGetFrame(AviRecord* rec, float seconds);
 // video frame then.
 bool AviFrameAt(const AviRecord* rec, float seconds, int64_t* n, double* middle);
 int AviPassFrame(AviRecord* out, AviRecord* in, float seconds, int n);
+int AviFrameInto(AviRecord* rec, float seconds, uint8_t* bgra, int width, int height);
 int AviGetAudio(AviRecord* rec, float start, float duration);
 int AviCreate(AviRecord* rec, const char* path);
 int AviPutFrame(AviRecord* rec, int n, uint32_t bytes);

@@ -27,6 +27,12 @@ struct MediaHandlerOps {
   // then; other negatives: errors.
   // Absent: vf->frame cleared, kMediaNothingThere.
   int (*frame)(VideoFile* vf, float seconds) = nullptr;
+  // Converts the frame shown at seconds straight into packed bottom-up BGRA
+  // rows (alpha 255) of width x height pixels, for a picture drawn whole and
+  // unchanged: 0; anything else when it did not, a frame of another size
+  // among them (the caller then fetches it with frame, which reports any
+  // error). Absent: kMediaNothingThere.
+  int (*frameInto)(VideoFile* vf, float seconds, uint8_t* bgra, int width, int height) = nullptr;
   // Bytes now at vf->audio. Absent: 0.
   int (*audio)(VideoFile* vf, float start, float duration) = nullptr;
   // Absent for each of these: nothing to do.

@@ -93,6 +93,11 @@ void VideoFilePrepareFrame(VideoFile* vf, float seconds);
 // 0 frame ready in vf->frame; kMediaNothingThere when the file has none
 // then; other negatives: errors.
 int VideoFileGetFrame(VideoFile* vf, float seconds);
+// The frame at seconds converted straight into packed bottom-up BGRA rows
+// of width x height pixels: 0; anything else when it was not, a frame of
+// another size among them (nothing reported: fetch it with
+// VideoFileGetFrame instead).
+int VideoFileFrameInto(VideoFile* vf, float seconds, uint8_t* bgra, int width, int height);
 // Bytes now at vf->audio (0 when none).
 int VideoFileGetAudio(VideoFile* vf, float start, float duration);
 

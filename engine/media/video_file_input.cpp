@@ -36,6 +36,12 @@ int VideoFileGetFrame(VideoFile* vf, float t) {
   return frame(vf, t);
 }
 
+int VideoFileFrameInto(VideoFile* vf, float t, uint8_t* bgra, int width, int height) {
+  if (!vf || !vf->open || !bgra || width <= 0 || height <= 0) return kMediaNothingThere;
+  auto into = HandlerOperation<&MediaHandlerOps::frameInto>(vf->handler);
+  return into ? into(vf, t, bgra, width, height) : kMediaNothingThere;
+}
+
 int VideoFileGetAudio(VideoFile* vf, float start, float duration) {
   if (!vf || !vf->open) return 0;
   vf->audio = nullptr;

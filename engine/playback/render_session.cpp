@@ -408,17 +408,44 @@ RenderSession::Passed RenderSession::passUnchangedFrame(double t) {
   return Passed::kWritten;
 }
 
+int RenderSession::bottomSource(double t) const {
+  for (int pass = 1; pass <= passes_; ++pass)
+    for (int i = 0; i < RenderSourceCount(); ++i)
+      if (drawnJob(i, pass, t)) return i;
+  return -1;
+}
+
+// A bottom layer that covers the frame unchanged is converted by its reader
+// straight into the render buffer: no picture of its own, no copy of it,
+// and nothing under it to clear first.
+int RenderSession::drawBottomStraight(double t) {
+  const int bottom = bottomSource(t);
+  if (bottom < 0) return -1;
+  const CopyVideoJob& job = SourceRender(bottom)->job;
+  RenderCore& core = CurrentRenderCore();
+  const size_t frameBytes = size_t(std::max(job.DstWidth, 0)) * size_t(std::max(job.DstHeight, 0)) * 4;
+  if (!JobCopiesUnchanged(job, rs_.overscan) || job.DstBytesPerPixel != 4 ||
+      job.DstBits != core.frame.data() || frameBytes != core.frame.size())
+    return -1;
+  if (VideoFileFrameInto(OpenSourceFile(bottom), sourceTime_[size_t(bottom)], core.frame.data(),
+                         job.DstWidth, job.DstHeight) != 0)
+    return -1;
+  DrawTitleOf(bottom, rs_);
+  return bottom;
+}
+
 // The next source decodes while the workers copy this one.
 void RenderSession::compose(double t) {
   RenderCore& core = CurrentRenderCore();
   PreviewWaitIdle(kPreviewWaitMs);
   if (file_) file_->prepareWrite();
-  ClearFrameBitmap(core.frame.size(), core.frame.data(), 4);
+  const int straight = drawBottomStraight(t);
+  if (straight < 0) ClearFrameBitmap(core.frame.size(), core.frame.data(), 4);
   const int cpus = ProcessorsForRender();
   int previous = -1;
   for (int pass = 1; pass <= passes_; ++pass) {
     for (int i = 0; i < RenderSourceCount(); ++i) {
-      CopyVideoJob* drawn = drawnJob(i, pass, t);
+      CopyVideoJob* drawn = i == straight ? nullptr : drawnJob(i, pass, t);
       if (!drawn) continue;
       CopyVideoJob& job = *drawn;
       VideoFile* vf = OpenSourceFile(i);

@@ -91,6 +91,11 @@ class RenderSession {
   // is drawn (no other source, no title); else -1.
   int soleUnchangedSource(double t) const;
   Passed passUnchangedFrame(double t);
+  // The first source drawn at t, or -1.
+  int bottomSource(double t) const;
+  // Draws the bottom source straight into the frame when it is drawn whole
+  // and unchanged and its reader can: the source drawn so, else -1.
+  int drawBottomStraight(double t);
   void compose(double t);
   Step emitFrame();
   void runPasses();

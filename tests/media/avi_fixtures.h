@@ -42,7 +42,9 @@ inline int IndexOf(const uint8_t* bgr) {
 
 // `seconds` of index-coded MPEG-4 video at `fps` (whole) frames a second,
 // with 16-bit stereo PCM at 44100 Hz when asked, made by mediaio's writer.
-inline std::string MakeIndexedAvi(const std::string& name, int seconds, int fps, bool audio) {
+// `picture` makes frame i's top-down BGRA pixels (kW x kH).
+inline std::string MakeIndexedAvi(const std::string& name, int seconds, int fps, bool audio,
+                                  std::vector<uint8_t> (*picture)(int) = IndexPicture) {
   using namespace vl::mediaio;
   const std::string path = vltest::TestDir() + "/" + name;
   // mediaio's coded-AVI settings (MPEG-4 "XVID" at quantiser 2, 16-bit
@@ -60,7 +62,7 @@ inline std::string MakeIndexedAvi(const std::string& name, int seconds, int fps,
   std::vector<int16_t> pcm(size_t(44100 / fps) * 2);
   int64_t sample = 0;
   for (int i = 0; i < seconds * fps; ++i) {
-    std::vector<uint8_t> px = IndexPicture(i);
+    std::vector<uint8_t> px = picture(i);
     EXPECT_TRUE(writer->writeVideo(px.data(), kW * 4).ok());
     if (!audio) continue;
     for (size_t k = 0; k < pcm.size(); k += 2, ++sample) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 extern "C" {
 #include <libavformat/version.h>
@@ -161,6 +163,36 @@ TEST_F(VideoReaderTest, LayoutsAndRowOrders) {
       }
     }
   }
+}
+
+// Converting into the caller's rows gives the bytes frameAt hands out, for
+// each layout and order, at any row distance; a size that is not the
+// frame's is refused and nothing is written.
+TEST_F(VideoReaderTest, FrameIntoWritesWhatFrameAtGives) {
+  auto r = OpenAvi();
+  ASSERT_TRUE(r);
+  for (PixelLayout layout : {PixelLayout::kBGR24, PixelLayout::kBGRA})
+    for (RowOrder order : {RowOrder::kBottomUp, RowOrder::kTopDown}) {
+      const int bpp = layout == PixelLayout::kBGRA ? 4 : 3;
+      const int stride = kWidth * bpp + 8;  // rows with a gap that must stay untouched
+      std::vector<uint8_t> rows(size_t(stride) * kHeight, 0xA5);
+      ASSERT_TRUE(r->frameInto(0.4, layout, order, rows.data(), stride, kWidth, kHeight).ok());
+      VideoFrame f;
+      ASSERT_TRUE(r->frameAt(0.4, layout, order, &f).ok());
+      for (int y = 0; y < kHeight; ++y) {
+        const uint8_t* row = rows.data() + size_t(y) * stride;
+        ASSERT_TRUE(std::equal(row, row + kWidth * bpp, f.pixels + size_t(y) * f.stride))
+            << "row " << y;
+        ASSERT_TRUE(std::all_of(row + kWidth * bpp, row + stride, [](uint8_t b) { return b == 0xA5; }))
+            << "row " << y;
+      }
+    }
+  std::vector<uint8_t> small(size_t(kWidth) * kHeight * 4, 0xA5);
+  EXPECT_EQ(r->frameInto(0.4, PixelLayout::kBGRA, RowOrder::kBottomUp, small.data(), kWidth * 2 * 4,
+                         kWidth * 2, kHeight / 2)
+                .code,
+            Code::kUnsupported);
+  EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](uint8_t b) { return b == 0xA5; }));
 }
 
 // A stream in a transport stream and an H.264 stream with reordered frames:

@@ -90,3 +90,74 @@ TEST_F(RenderTest, APassedFrameThatCannotBeWrittenFailsTheRender) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip that fills the frame unchanged is converted by its reader straight
+// into the frame it is drawn on (the preview shows every frame drawn): the
+// frame holds exactly the clip's own pixels, and what is drawn over it (a
+// picture-in-picture, a title) still lands on top.
+TEST_F(RenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
+  mediatest::Control("QT", "open=-3");
+  mediatest::Control("DS", "open=-3");
+  // Colours that change across, down and in time, so that rows or frames
+  // out of place show.
+  auto ramps = [](int i) {
+    std::vector<uint8_t> px(size_t(avitest::kW) * avitest::kH * 4, 255);
+    for (int y = 0; y < avitest::kH; ++y)
+      for (int x = 0; x < avitest::kW; ++x) {
+        uint8_t* p = &px[(size_t(y) * avitest::kW + size_t(x)) * 4];
+        p[0] = uint8_t(x * 4);
+        p[1] = uint8_t(y * 5);
+        p[2] = uint8_t(i * 20);
+      }
+    return px;
+  };
+  const std::string clip = avitest::MakeIndexedAvi("bottom.avi", 1, 10, false, ramps);
+  const uint32_t kPipColour = 0x3060C0;
+  const std::string pip = rendertest::SolidBmp("pip.bmp", 8, 8, kPipColour);
+  struct Case {
+    const char* what;
+    std::string lines;
+    bool pipOnTop;
+  };
+  const Case cases[] = {
+      {"alone", "", false},
+      {"under a picture-in-picture",
+       "Source[Pip].FileName = " + pip +
+           "\nSource[Pip].OutputPosition = 0, 0, 25, 25\nSource[Pip].RenderOrder = 2\n",
+       true},
+  };
+  vl::VideoFile reference{};
+  ASSERT_EQ(vl::VideoFileOpen(&reference, clip.c_str(), true), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(ClipSource(clip, c.lines) + "@00:00:00.00\n");
+    Settings(avitest::kW, avitest::kH, 10);
+    rendertest::FrameCapture capture;
+    VlFrameSink sink = capture.sink();
+    ASSERT_EQ(vl::PreviewStart(&sink, avitest::kW, avitest::kH), 0);
+    ASSERT_EQ(RenderToFile(), vl::kRenderOk);
+    vl::PreviewEnd();
+    const auto frames = capture.frames();
+    ASSERT_EQ(frames.size(), 11u);  // the black start picture, then 1 s at 10 fps
+    for (size_t k = 1; k < frames.size(); ++k) {
+      const float t = (float(k) - 0.5f) / 10;
+      ASSERT_EQ(vl::VideoFileGetFrame(&reference, t), 0);
+      // "0, 0, 25, 25" spans a quarter of the extent (n - 1), rounded:
+      // columns 0..16 and the top rows, 35..47 bottom-up.
+      for (int y = 0; y < avitest::kH; ++y)
+        for (int x = 0; x < avitest::kW; ++x) {
+          const uint8_t* p = reference.frame + (size_t(y) * avitest::kW + size_t(x)) * 3;
+          const bool underPip = c.pipOnTop && x <= 16 && y >= 35;
+          const uint32_t want =
+              underPip ? kPipColour : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+          ASSERT_EQ(frames[k][size_t(y) * avitest::kW + size_t(x)], want)
+              << "frame " << k << " x " << x << " y " << y;
+        }
+    }
+  }
+  vl::VideoFileClose(&reference);
+}
+
+}  // namespace
