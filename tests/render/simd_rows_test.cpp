@@ -30,6 +30,13 @@ std::vector<vl::SimdLevel> UsableLevels() {
   return levels;
 }
 
+// The levels with a horizontal kernel of their own that this processor runs.
+std::vector<vl::SimdLevel> VectorLevels() {
+  std::vector<vl::SimdLevel> levels = UsableLevels();
+  levels.erase(levels.begin());  // Scalar: the drawer does that arithmetic itself
+  return levels;
+}
+
 // An input row of exactly `offset` + size elements, so that under the
 // address sanitizer a read past the row's end is a reported error.
 template <typename T>
@@ -216,6 +223,7 @@ TEST(SimdRows, VectorLevelsBringTheirOwnKernels) {
   EXPECT_NE(avx2.copyRow3To4, scalar.copyRow3To4);
   EXPECT_NE(avx2.blendBytes, sse2.blendBytes);
   EXPECT_NE(avx2.blendPixels3To4, sse2.blendPixels3To4);
+  EXPECT_NE(avx2.blendRowHorizontally, sse2.blendRowHorizontally);
 }
 
 TEST_F(ForcedLevelTest, VerticalBlendIsTheSameAtEveryLevel) {
@@ -302,12 +310,18 @@ TEST(SimdRows, HorizontalBlendMatchesThePixelLoop) {
           const vl::HorizontalRow h{vertical.data(), column.data(), nextColumn.data(), kColumnLo,
                                     fraction.data(), withOpaque ? opaque.data() : nullptr,
                                     width, divide, u, dst.data()};
-          vl::BlendRowHorizontallySse2(h);
           std::vector<uint8_t> expected = before;
           HorizontalByHand(h, expected.data());
-          ASSERT_EQ(dst.FirstTouchedGuard(), -1) << width << " " << offset;
-          ASSERT_EQ(dst.row(), expected) << "width " << width << " offset " << offset
-                                         << " opaque " << withOpaque << " u " << u;
+          for (vl::SimdLevel level : VectorLevels()) {
+            GuardedRow<uint8_t> out(before, offset);
+            vl::HorizontalRow row = h;
+            row.dst = out.data();
+            vl::RowKernelsFor(level).blendRowHorizontally(row);
+            ASSERT_EQ(out.FirstTouchedGuard(), -1) << width << " " << offset;
+            ASSERT_EQ(out.row(), expected) << "level " << int(level) << " width " << width
+                                           << " offset " << offset << " opaque " << withOpaque
+                                           << " u " << u;
+          }
         }
 }
 
@@ -345,29 +359,36 @@ TEST(SimdRows, HorizontalDivisionIsExactAtEveryMultiple) {
       const int64_t x = int64_t(k) * 65025 + delta;
       if (x >= 0 && x <= 255 * 65025 + 3) sums.push_back(uint32_t(x));
     }
-  HorizontalFixture f(sums);
-  vl::BlendRowHorizontallySse2(f.Row(true, 100));
-  for (size_t i = 0; i < sums.size(); ++i) {
-    ASSERT_EQ(f.dst[i * 4], std::min<uint32_t>(sums[i] / 65025, 255)) << sums[i];
-    ASSERT_EQ(f.dst[i * 4 + 3], 255);
+  for (vl::SimdLevel level : VectorLevels()) {
+    const auto blend = vl::RowKernelsFor(level).blendRowHorizontally;
+    HorizontalFixture f(sums);
+    blend(f.Row(true, 100));
+    for (size_t i = 0; i < sums.size(); ++i) {
+      ASSERT_EQ(f.dst[i * 4], std::min<uint32_t>(sums[i] / 65025, 255))
+          << "level " << int(level) << " sum " << sums[i];
+      ASSERT_EQ(f.dst[i * 4 + 3], 255);
+    }
+    blend(f.Row(false, 100));
+    for (size_t i = 0; i < sums.size(); ++i)
+      ASSERT_EQ(f.dst[i * 4 + 1], sums[i] >> 16) << "level " << int(level);
   }
-  vl::BlendRowHorizontallySse2(f.Row(false, 100));
-  for (size_t i = 0; i < sums.size(); ++i) ASSERT_EQ(f.dst[i * 4 + 1], sums[i] >> 16);
 }
 
 TEST(SimdRows, BlendDividesByHundredExactly) {
   // Every destination and colour value, at a few opacities.
   std::vector<uint32_t> sums;
   for (uint32_t v = 0; v <= 255; ++v) sums.push_back(v * 65025);
-  for (int u : {1, 30, 69, 98}) {
-    for (int d = 0; d <= 255; ++d) {
-      HorizontalFixture f(sums);
-      for (size_t i = 0; i < f.dst.size(); ++i) f.dst[i] = uint8_t(d);
-      vl::BlendRowHorizontallySse2(f.Row(true, u));
-      for (uint32_t v = 0; v <= 255; ++v)
-        ASSERT_EQ(f.dst[v * 4 + 2], (d * (100 - u) + int(v) * u) / 100) << d << " " << v << " " << u;
+  for (vl::SimdLevel level : VectorLevels())
+    for (int u : {1, 30, 69, 98}) {
+      for (int d = 0; d <= 255; ++d) {
+        HorizontalFixture f(sums);
+        for (size_t i = 0; i < f.dst.size(); ++i) f.dst[i] = uint8_t(d);
+        vl::RowKernelsFor(level).blendRowHorizontally(f.Row(true, u));
+        for (uint32_t v = 0; v <= 255; ++v)
+          ASSERT_EQ(f.dst[v * 4 + 2], (d * (100 - u) + int(v) * u) / 100)
+              << "level " << int(level) << " " << d << " " << v << " " << u;
+      }
     }
-  }
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
     const uint32_t dstBpp = plan.dstBpp;
     uint8_t* d = plan.dstPixel(plan.rect.x1, y);
     if (simdRows) {
-      BlendRowHorizontallySse2({vert, column, nextColumn, lo, fraction,
+      ActiveRowKernels().blendRowHorizontally({vert, column, nextColumn, lo, fraction,
                                 FourByte ? opaque : nullptr, static_cast<int>(n), FourByte,
                                 blendU, d});
       // Left: the pixels touching a transparent column, drawn one by one.

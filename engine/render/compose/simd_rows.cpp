@@ -14,10 +14,14 @@ namespace {
 // One table per level, indexed by the level. They are constants, so a
 // pointer to one can be handed between threads with relaxed order.
 constexpr RowKernels kKernels[] = {
+    // The drawer never calls the horizontal kernel at Scalar; SSE2 is the
+    // x86-64 baseline, so the entry is safe all the same.
     {SimdLevel::Scalar, CopyRow4To4Scalar, CopyRow3To4Scalar, BlendBytesScalar,
-     BlendPixels3To4Scalar},
-    {SimdLevel::Sse2, CopyRow4To4Sse2, CopyRow3To4Scalar, BlendBytesSse2, BlendPixels3To4Scalar},
-    {SimdLevel::Avx2, CopyRow4To4Avx2, CopyRow3To4Avx2, BlendBytesAvx2, BlendPixels3To4Avx2},
+     BlendPixels3To4Scalar, BlendRowHorizontallySse2},
+    {SimdLevel::Sse2, CopyRow4To4Sse2, CopyRow3To4Scalar, BlendBytesSse2, BlendPixels3To4Scalar,
+     BlendRowHorizontallySse2},
+    {SimdLevel::Avx2, CopyRow4To4Avx2, CopyRow3To4Avx2, BlendBytesAvx2, BlendPixels3To4Avx2,
+     BlendRowHorizontallyAvx2},
 };
 
 std::atomic<const RowKernels*>& Active() { return ComposeCtx().activeRowKernels; }

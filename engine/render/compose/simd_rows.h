@@ -23,6 +23,27 @@ SimdLevel ActiveSimdLevel();
 void ForceSimdLevel(SimdLevel level);
 void ClearForcedSimdLevel();
 
+// The horizontal half of the two-pass bilinear, for one destination row of
+// 4-byte pixels: pixel i mixes the vertically blended columns column[i] and
+// nextColumn[i] (less columnLo) with weights 255 - fraction[i] and
+// fraction[i]; the sum is divided by 65,025 (4-byte sources) or shifted
+// right by 16 (3-byte), then stored (u >= 99) or blended with opacity u.
+// With opaque set, only pixels whose two columns are opaque are written;
+// the caller draws the others. Every level but Scalar calls its table's
+// kernel (at Scalar the drawer does this arithmetic itself).
+struct HorizontalRow {
+  const uint16_t* vertical;
+  const int32_t* column;
+  const int32_t* nextColumn;
+  int columnLo;
+  const uint16_t* fraction;
+  const uint8_t* opaque;
+  int count;
+  bool divide65025;
+  int u;
+  uint8_t* dst;
+};
+
 // The row kernels of one SIMD level.
 struct RowKernels {
   SimdLevel level;
@@ -36,6 +57,8 @@ struct RowKernels {
   // The same for n 3-byte pixels, each spread to four 16-bit lanes (the
   // fourth 0), the layout the horizontal pass reads.
   void (*blendPixels3To4)(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
+  // The horizontal pass (HorizontalRow).
+  void (*blendRowHorizontally)(const HorizontalRow& row);
 };
 
 // The kernels of a level. Only levels up to DetectSimdLevel() may be called.
@@ -54,26 +77,5 @@ void CopyRow3To4(const uint8_t* src, uint8_t* dst, int n);
 void BlendRowsVertically(const uint8_t* row, const uint8_t* next, uint32_t bpp, int count, int fy,
                          uint16_t* out, uint8_t* opaque);
 
-// The horizontal half of the two-pass bilinear, for one destination row of
-// 4-byte pixels: pixel i mixes the vertically blended columns column[i] and
-// nextColumn[i] (less columnLo) with weights 255 - fraction[i] and
-// fraction[i]; the sum is divided by 65,025 (4-byte sources) or shifted
-// right by 16 (3-byte), then stored (u >= 99) or blended with opacity u.
-// With opaque set, only pixels whose two columns are opaque are written;
-// the caller draws the others. It has one form, in SSE2, which every level
-// but Scalar uses (at Scalar the drawer does this arithmetic itself).
-struct HorizontalRow {
-  const uint16_t* vertical;
-  const int32_t* column;
-  const int32_t* nextColumn;
-  int columnLo;
-  const uint16_t* fraction;
-  const uint8_t* opaque;
-  int count;
-  bool divide65025;
-  int u;
-  uint8_t* dst;
-};
-void BlendRowHorizontallySse2(const HorizontalRow& row);
 
 }  // namespace vl

@@ -22,4 +22,8 @@ void BlendBytesAvx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint
 void BlendPixels3To4Scalar(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 void BlendPixels3To4Avx2(const uint8_t* row, const uint8_t* next, int n, int fy, uint16_t* out);
 
+struct HorizontalRow;
+void BlendRowHorizontallySse2(const HorizontalRow& row);
+void BlendRowHorizontallyAvx2(const HorizontalRow& row);
+
 }  // namespace vl
