@@ -38,8 +38,16 @@ int Frame(VideoFile* vf, float t) {
   return FetchFrame(vf, t, code, vf->avi.frame, {"AviGetFrame", -3, -4});
 }
 
+// A reader that hands its picture elsewhere keeps no fetched frame: the
+// handle must not point at pixels it let go of.
+void ForgetFetchedFrame(VideoFile* vf) {
+  vf->frame = nullptr;
+  vf->avi.frame = nullptr;
+}
+
 int FrameInto(VideoFile* vf, float t, uint8_t* bgra, int width, int height) {
   if (!Avi().frameInto) return kMediaNothingThere;
+  ForgetFetchedFrame(vf);
   return FetchAt(vf->avi, t,
                  [&](float at) { return Avi().frameInto(&vf->avi, at, bgra, width, height); });
 }
@@ -88,6 +96,7 @@ int PutFrame(VideoFile* vf, int n) {
 // Only an AVI source's own picture can go to an AVI output unconverted.
 int PassFrame(VideoFile* out, VideoFile* in, float t, int n) {
   if (in->handler != kHandlerAvi || !in->open || !Avi().passFrame) return kMediaNothingThere;
+  ForgetFetchedFrame(in);
   const int code = Avi().passFrame(&out->avi, &in->avi, t, n);
   return code == kMediaNothingThere ? code : FrameWritten(out, n, code);
 }

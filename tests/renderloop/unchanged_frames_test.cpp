@@ -1,7 +1,11 @@
 // Frames that are one AVI source's picture unchanged go to an AVI output as
 // the source file holds them; a frame with anything drawn over it, or with
 // the picture changed, is drawn as before. Either way every frame shows the
-// source frame of its time.
+// source frame of its time. A clip drawn whole and unchanged under other
+// layers is converted straight into the frame they are drawn on.
+#include <algorithm>
+#include <vector>
+
 #include "tests/media/avi_fixtures.h"
 #include "tests/renderloop/render_fixture.h"
 
@@ -158,6 +162,41 @@ TEST_F(RenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
     }
   }
   vl::VideoFileClose(&reference);
+}
+
+}  // namespace
+
+namespace {
+
+// The handle's straight conversion: the frame a fetch gives, as BGRA with
+// alpha 255, the last frame held up to the clip's end and nothing past it;
+// a size that is not the picture's is refused with nothing written; and the
+// handle no longer points at a fetched picture it let go of.
+TEST_F(RenderTest, AClipConvertsStraightIntoRowsLikeAFetch) {
+  mediatest::Control("QT", "open=-3");
+  mediatest::Control("DS", "open=-3");
+  const std::string clip = avitest::MakeIndexedAvi("straight.avi", 1, 10, false);
+  vl::VideoFile vf{};
+  ASSERT_EQ(vl::VideoFileOpen(&vf, clip.c_str(), true), 0);
+  ASSERT_EQ(vf.handler, vl::kHandlerAvi);
+  const size_t pixels = size_t(avitest::kW) * avitest::kH;
+  for (const float t : {0.05f, 0.55f, 1.0f}) {
+    SCOPED_TRACE(t);
+    ASSERT_EQ(vl::VideoFileGetFrame(&vf, t), 0);
+    const std::vector<uint8_t> fetched(vf.frame, vf.frame + pixels * 3);
+    std::vector<uint8_t> rows(pixels * 4, 0);
+    ASSERT_EQ(vl::VideoFileFrameInto(&vf, t, rows.data(), avitest::kW, avitest::kH), 0);
+    EXPECT_EQ(vf.frame, nullptr);
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint8_t want[4] = {fetched[i * 3], fetched[i * 3 + 1], fetched[i * 3 + 2], 255};
+      ASSERT_TRUE(std::equal(want, want + 4, rows.begin() + long(i) * 4)) << "pixel " << i;
+    }
+  }
+  std::vector<uint8_t> rows(pixels * 4, 0xA5);
+  EXPECT_NE(vl::VideoFileFrameInto(&vf, 1.5f, rows.data(), avitest::kW, avitest::kH), 0);
+  EXPECT_NE(vl::VideoFileFrameInto(&vf, 0.5f, rows.data(), avitest::kW / 2, avitest::kH * 2), 0);
+  EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](uint8_t b) { return b == 0xA5; }));
+  vl::VideoFileClose(&vf);
 }
 
 }  // namespace
