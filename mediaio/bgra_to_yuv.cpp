@@ -1,7 +1,5 @@
 #include "mediaio/bgra_to_yuv.h"
 
-#include <cmath>
-
 #include "mediaio/bgra_to_yuv_rows.h"
 #include "mediaio/cpu_features.h"
 
@@ -10,32 +8,24 @@ namespace vl::mediaio {
 void BgraToYuv420Avx2(const uint8_t* rows, int stride, int width, int height, const YuvWeights& w,
                       const YuvPlanes& out);
 
-namespace {
-
-int32_t Fixed(double weight, int fraction) { return int32_t(std::lround(weight * (1 << fraction))); }
-
-}  // namespace
-
 YuvWeights WeightsFor(ColourMatrix matrix, bool fullRange) {
-  double kr = 0, kb = 0;
-  LumaWeightsOf(matrix, &kr, &kb);
-  const double kg = 1.0 - kr - kb;
+  const auto [kr, kg, kb] = LumaWeightsOf(matrix);
   const double luma = fullRange ? 1.0 : 219.0 / 255.0;
   const double chroma = fullRange ? 1.0 : 224.0 / 255.0;
   const double su = chroma / (2.0 * (1.0 - kb));
   const double sv = chroma / (2.0 * (1.0 - kr));
   YuvWeights w{};
-  w.yr = Fixed(kr * luma, 15);
-  w.yb = Fixed(kb * luma, 15);
+  w.yr = FixedPoint(kr * luma, 15);
+  w.yb = FixedPoint(kb * luma, 15);
   // Each set of weights sums exactly as the matrix does, so that white is
   // the top level and greys carry no colour, whatever the rounding.
-  w.yg = Fixed(luma, 15) - w.yr - w.yb;
+  w.yg = FixedPoint(luma, 15) - w.yr - w.yb;
   w.yBias = ((fullRange ? 0 : 16) << 15) + (1 << 14);
-  w.ur = Fixed(-kr * su, 15);
-  w.ug = Fixed(-kg * su, 15);
+  w.ur = FixedPoint(-kr * su, 15);
+  w.ug = FixedPoint(-kg * su, 15);
   w.ub = -(w.ur + w.ug);
-  w.vg = Fixed(-kg * sv, 15);
-  w.vb = Fixed(-kb * sv, 15);
+  w.vg = FixedPoint(-kg * sv, 15);
+  w.vb = FixedPoint(-kb * sv, 15);
   w.vr = -(w.vg + w.vb);
   return w;
 }

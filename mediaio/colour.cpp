@@ -1,5 +1,7 @@
 #include "mediaio/colour.h"
 
+#include <cmath>
+
 #include "mediaio/picture_converter.h"
 
 extern "C" {
@@ -75,15 +77,19 @@ OutputColour ColourForOutput(AVPixelFormat format, int height) {
   return out;
 }
 
-void LumaWeightsOf(ColourMatrix matrix, double* kr, double* kb) {
-  *kr = 0.299;
-  *kb = 0.114;
+LumaWeights LumaWeightsOf(ColourMatrix matrix) {
+  double kr = 0.299, kb = 0.114;
   switch (matrix) {
-    case ColourMatrix::kBt709: *kr = 0.2126; *kb = 0.0722; break;
-    case ColourMatrix::kBt2020: *kr = 0.2627; *kb = 0.0593; break;
-    case ColourMatrix::kSmpte240m: *kr = 0.212; *kb = 0.087; break;
+    case ColourMatrix::kBt709: kr = 0.2126; kb = 0.0722; break;
+    case ColourMatrix::kBt2020: kr = 0.2627; kb = 0.0593; break;
+    case ColourMatrix::kSmpte240m: kr = 0.212; kb = 0.087; break;
     case ColourMatrix::kBt601: break;
   }
+  return {kr, 1.0 - kr - kb, kb};
+}
+
+int32_t FixedPoint(double value, int fractionBits) {
+  return int32_t(std::lround(value * (1 << fractionBits)));
 }
 
 int SwsColourSpace(ColourMatrix matrix) {

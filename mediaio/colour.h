@@ -3,6 +3,8 @@
 // converter did, both taken from one decision so that they cannot disagree.
 #pragma once
 
+#include <cstdint>
+
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
@@ -49,8 +51,14 @@ struct OutputColour {
 };
 OutputColour ColourForOutput(AVPixelFormat format, int height);
 
-// The red and blue luma weights (Kr, Kb) of a matrix; green's is the rest.
-void LumaWeightsOf(ColourMatrix matrix, double* kr, double* kb);
+// The luma weights of a matrix's red, green and blue (they sum to 1).
+struct LumaWeights {
+  double kr, kg, kb;
+};
+LumaWeights LumaWeightsOf(ColourMatrix matrix);
+
+// value x 2^fractionBits, rounded: the fixed-point factors of the converters.
+int32_t FixedPoint(double value, int fractionBits);
 
 // The swscale colour space (SWS_CS_*) of a matrix.
 int SwsColourSpace(ColourMatrix matrix);

@@ -1,7 +1,5 @@
 #include "mediaio/yuv_to_bgr.h"
 
-#include <cmath>
-
 #include "mediaio/cpu_features.h"
 #include "mediaio/yuv_to_bgr_rows.h"
 
@@ -10,27 +8,17 @@ namespace vl::mediaio {
 void YuvToBgrAvx2(const YuvSource& in, int width, int height, const BgrWeights& w, uint8_t* rows,
                   int stride, int bytesPerPixel);
 
-namespace {
-
-int16_t Fixed(double factor, int fraction) {
-  return int16_t(std::lround(factor * (1 << fraction)));
-}
-
-}  // namespace
-
 BgrWeights BgrWeightsFor(ColourMatrix matrix, bool fullRange) {
-  double kr = 0, kb = 0;
-  LumaWeightsOf(matrix, &kr, &kb);
-  const double kg = 1.0 - kr - kb;
+  const auto [kr, kg, kb] = LumaWeightsOf(matrix);
   const double luma = fullRange ? 1.0 : 255.0 / 219.0;
   const double chroma = fullRange ? 1.0 : 255.0 / 224.0;
   BgrWeights w{};
   w.yOffset = fullRange ? 0 : 16;
-  w.cy = Fixed(luma, 14);
-  w.crv = Fixed(2.0 * (1.0 - kr) * chroma, 13);
-  w.cbu = Fixed(2.0 * (1.0 - kb) * chroma, 13);
-  w.cgu = Fixed(2.0 * kb * (1.0 - kb) / kg * chroma, 13);
-  w.cgv = Fixed(2.0 * kr * (1.0 - kr) / kg * chroma, 13);
+  w.cy = int16_t(FixedPoint(luma, 14));
+  w.crv = int16_t(FixedPoint(2.0 * (1.0 - kr) * chroma, 13));
+  w.cbu = int16_t(FixedPoint(2.0 * (1.0 - kb) * chroma, 13));
+  w.cgu = int16_t(FixedPoint(2.0 * kb * (1.0 - kb) / kg * chroma, 13));
+  w.cgv = int16_t(FixedPoint(2.0 * kr * (1.0 - kr) / kg * chroma, 13));
   return w;
 }
 

@@ -172,9 +172,7 @@ std::vector<uint8_t> Converted(const Planes& in, ColourMatrix matrix, bool fullR
 
 // The exact matrix arithmetic in doubles, rounded once.
 std::vector<uint8_t> Exact(const Planes& in, ColourMatrix matrix, bool fullRange, int bpp) {
-  double kr = 0, kb = 0;
-  LumaWeightsOf(matrix, &kr, &kb);
-  const double kg = 1 - kr - kb;
+  const auto [kr, kg, kb] = LumaWeightsOf(matrix);
   const double ys = fullRange ? 1 : 255.0 / 219, cs = fullRange ? 1 : 255.0 / 224;
   const YuvSource s = in.source();
   std::vector<uint8_t> out(size_t(in.width) * in.height * bpp, 255);
