@@ -423,7 +423,8 @@ int RenderSession::drawBottomStraight(double t) {
   if (bottom < 0) return -1;
   const CopyVideoJob& job = SourceRender(bottom)->job;
   RenderCore& core = CurrentRenderCore();
-  const size_t frameBytes = size_t(std::max(job.DstWidth, 0)) * size_t(std::max(job.DstHeight, 0)) * 4;
+  const size_t frameBytes =
+      size_t(std::max(job.DstWidth, 0)) * size_t(std::max(job.DstHeight, 0)) * 4;
   if (!JobCopiesUnchanged(job, rs_.overscan) || job.DstBytesPerPixel != 4 ||
       job.DstBits != core.frame.data() || frameBytes != core.frame.size())
     return -1;
