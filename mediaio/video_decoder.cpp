@@ -48,6 +48,7 @@ Status VideoDecoder::decodeNext(FramePtr* frame, int64_t* pts) {
     t = lastPts_ == AV_NOPTS_VALUE ? decoder_->startTicks() : lastPts_ + ticksPerFrame_;
   }
   t = ClampTicks(t);
+  if (lastPts_ != AV_NOPTS_VALUE && t <= lastPts_) risingTimes_ = false;
   lastPts_ = t;
   *pts = t;
   return Status::Ok();
@@ -63,7 +64,7 @@ Status VideoDecoder::advanceTo(int64_t target) {
   touched_ = true;
   for (;;) {
     if (!haveLookahead_) {
-      if (ended_) break;
+      if (ended_ || showsAtItsOwnTime(target)) break;
       Status st = decodeNext(&lookahead_, &lookaheadPts_);
       if (st.code == Code::kEnd) {
         ended_ = true;
@@ -85,6 +86,14 @@ Status VideoDecoder::advanceTo(int64_t target) {
   }
   if (!haveCurrent_) return Failure(Code::kEnd, "the video stream holds no frames");
   return Status::Ok();
+}
+
+// Where times only rise, no later frame can start at the current frame's
+// own time, so the frame after it need not be decoded yet to know it shows
+// there. Renders at the source's own rate ask for exactly such times, and
+// holding no decoded frame ahead saves a whole picture (12 MB at 4K).
+bool VideoDecoder::showsAtItsOwnTime(int64_t target) const {
+  return risingTimes_ && haveCurrent_ && target == currentPts_;
 }
 
 Status VideoDecoder::seekTo(int64_t target) {

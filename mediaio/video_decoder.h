@@ -34,6 +34,9 @@ class VideoDecoder {
   // How a decoded frame's levels are read (its tags, else the stream's).
   YuvColour colourOf(const AVFrame* f) const;
   bool noKeyFrameBetween(int64_t from, int64_t target) const;
+  // True when current_ is the frame showing at target without a look at
+  // the frame after it.
+  bool showsAtItsOwnTime(int64_t target) const;
   Status deliver(PixelLayout layout, RowOrder order, VideoFrame* out);
   // current_ converted into rows of its size.
   Status convertCurrent(PixelLayout layout, RowOrder order, uint8_t* pixels, int stride);
@@ -56,6 +59,7 @@ class VideoDecoder {
   bool ended_ = false;    // the decoder has no frames after lookahead_/current_
   bool touched_ = false;  // decoding has moved away from the file's start
   int64_t lastPts_ = AV_NOPTS_VALUE;
+  bool risingTimes_ = true;  // every frame so far came later than the one before
 
   // The converted picture of current_.
   PictureConverter converter_;

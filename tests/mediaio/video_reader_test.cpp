@@ -223,6 +223,29 @@ TEST_F(VideoReaderTest, SeekingWorksInStreamsWithoutAnIndexAndWithReordering) {
   }
 }
 
+// Frames that do not come at a steady rate: after nine at 40 ms steps, one
+// comes 20 ms after the last and the next 10 ms after that. A reader that
+// guessed the next frame's time from the steps before would show frame 9
+// too long.
+TEST_F(VideoReaderTest, UnevenFrameTimesShowEachFrameFromItsOwnTime) {
+  const std::string path = TestDir() + "/uneven.mkv";
+  // The coded frames copied with new times, in milliseconds.
+  ASSERT_TRUE(RunFfmpeg({"-i", *avi_, "-an", "-c:v", "copy", "-bsf:v",
+                         "setts=time_base=1/1000:ts=if(eq(N\\,10)\\,380\\,if(eq(N\\,11)\\,390\\,N*40))",
+                         path}));
+  Status st;
+  auto r = Reader::Open(path, Formats({"matroska"}), &st);
+  ASSERT_TRUE(r) << st.message;
+  const struct {
+    double t;
+    int frame;
+  } table[] = {
+      {0.32, 8},  {0.36, 9},  {0.37, 9},  {0.38, 10}, {0.385, 10}, {0.39, 11},
+      {0.4, 11},  {0.47, 11}, {0.48, 12}, {0.36, 9},  {0.38, 10},  {0.39, 11},  // and again after a seek
+  };
+  for (const auto& row : table) EXPECT_EQ(FrameAt(*r, row.t), row.frame) << "t=" << row.t;
+}
+
 // Colour matrix by picture height, and full range for JPEG-style YUV.
 TEST_F(VideoReaderTest, ColourMatrixFollowsPictureHeightAndRange) {
   const struct {
