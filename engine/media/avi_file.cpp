@@ -56,7 +56,8 @@ const AviOperations& AviFileOperations() {
   static constexpr AviOperations kOps = {AviOpen,     AviBeginStreaming, AviGetFrame,
                                          AviGetAudio, AviCreate,         AviPutFrame,
                                          AviPutAudio, AviClose,          AviErrorName,
-                                         AviFailureReason, AviPassFrame, AviFrameInto};
+                                         AviFailureReason, AviPassFrame, AviFrameInto,
+                                         AviFrameRows};
   return kOps;
 }
 

@@ -52,6 +52,12 @@ int FrameInto(VideoFile* vf, float t, uint8_t* bgra, int width, int height) {
                  [&](float at) { return Avi().frameInto(&vf->avi, at, bgra, width, height); });
 }
 
+int FrameRows(VideoFile* vf, float t, PictureRows* rows) {
+  if (!Avi().frameRows) return kMediaNothingThere;
+  ForgetFetchedFrame(vf);
+  return FetchAt(vf->avi, t, [&](float at) { return Avi().frameRows(&vf->avi, at, rows); });
+}
+
 int Audio(VideoFile* vf, float start, float duration) {
   int code = Avi().getAudio(&vf->avi, start, duration);
   return TakeAudio(vf, code, vf->avi.audio, vf->avi.audioBytes, "VideoFileGetAudioAvi", start);
@@ -114,6 +120,7 @@ constinit const MediaHandlerOps kAviHandler = {
     .open = OpenAviFile,
     .frame = Frame,
     .frameInto = FrameInto,
+    .frameRows = FrameRows,
     .audio = Audio,
     .prepareRange = PrepareRange,
     .close = Close,

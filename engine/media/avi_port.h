@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/media/media_codes.h"
+#include "engine/media/picture_rows.h"
 
 #include <cstdint>
 
@@ -58,6 +59,11 @@ struct AviOperations {
   // time; other negatives: errors, or a frame of another size, and nothing
   // written. Null: never possible (the caller fetches the frame instead).
   int (*frameInto)(AviRecord* rec, float seconds, uint8_t* bgra, int width, int height);
+  // Hands the frame shown at seconds over as packed bottom-up BGR rows made
+  // when read, valid until the record's next fetch: 0; kMediaNothingThere at
+  // that time; other negatives: the frame cannot be read so (the caller
+  // fetches it instead). Null: never possible.
+  int (*frameRows)(AviRecord* rec, float seconds, PictureRows* rows);
 };
 
 // The operations in use.

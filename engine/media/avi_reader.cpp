@@ -304,6 +304,7 @@ int AviGetFrame(AviRecord* rec, float seconds) {
   double at = 0;
   if (!AviFrameAt(rec, seconds, &n, &at)) return kMediaNothingThere;
   AviState* st = StateOf(rec);
+  st->rows.release();  // a picture handed over as rows is let go at the next fetch
   mediaio::VideoFrame frame;
   mediaio::Status status = st->reader->frameAt(at, mediaio::PixelLayout::kBGR24,
                                                mediaio::RowOrder::kBottomUp, &frame);
@@ -323,10 +324,30 @@ int AviFrameInto(AviRecord* rec, float seconds, uint8_t* bgra, int width, int he
   if (!AviFrameAt(rec, seconds, &n, &at)) return kMediaNothingThere;
   // The caller fetches the frame the usual way on a failure, and that
   // fetch reports it.
+  StateOf(rec)->rows.release();
   const mediaio::Status status =
       StateOf(rec)->reader->frameInto(at, mediaio::PixelLayout::kBGRA, mediaio::RowOrder::kBottomUp,
                                       bgra, width * 4, width, height);
   return status.ok() ? 0 : -1;
+}
+
+int AviFrameRows(AviRecord* rec, float seconds, PictureRows* rows) {
+  int64_t n = 0;
+  double at = 0;
+  if (!AviFrameAt(rec, seconds, &n, &at)) return kMediaNothingThere;
+  AviState* st = StateOf(rec);
+  mediaio::Picture picture;
+  if (!st->reader->pictureAt(at, &picture).ok() ||
+      !st->rows.take(picture, mediaio::PixelLayout::kBGR24, mediaio::RowOrder::kBottomUp))
+    return -1;
+  rows->width = st->rows.width();
+  rows->height = st->rows.height();
+  rows->bytesPerPixel = 3;
+  rows->owner = &st->rows;
+  rows->make = [](const void* owner, int row, uint8_t* out) {
+    static_cast<const mediaio::PackedRows*>(owner)->row(row, out);
+  };
+  return 0;
 }
 
 int AviGetAudio(AviRecord* rec, float start, float duration) {

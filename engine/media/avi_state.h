@@ -11,12 +11,15 @@
 #include "backends/contract/vl_backend.h"
 #include "engine/media/avi_port.h"
 #include "mediaio/mediaio.h"
+#include "mediaio/packed_rows.h"
 
 namespace vl {
 
 struct AviState {
   std::string path;
   std::unique_ptr<mediaio::Reader> reader;
+  // The picture last handed over as rows, held until the next fetch.
+  mediaio::PackedRows rows;
   std::unique_ptr<mediaio::Writer> writer;
 
   // Input video: the stream's own tick (scale / rate seconds).
@@ -62,6 +65,7 @@ int AviGetFrame(AviRecord* rec, float seconds);
 bool AviFrameAt(const AviRecord* rec, float seconds, int64_t* n, double* middle);
 int AviPassFrame(AviRecord* out, AviRecord* in, float seconds, int n);
 int AviFrameInto(AviRecord* rec, float seconds, uint8_t* bgra, int width, int height);
+int AviFrameRows(AviRecord* rec, float seconds, PictureRows* rows);
 int AviGetAudio(AviRecord* rec, float start, float duration);
 int AviCreate(AviRecord* rec, const char* path);
 int AviPutFrame(AviRecord* rec, int n, uint32_t bytes);

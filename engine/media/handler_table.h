@@ -14,6 +14,7 @@
 
 namespace vl {
 
+struct PictureRows;
 struct VideoFile;
 
 struct MediaHandlerOps {
@@ -33,6 +34,11 @@ struct MediaHandlerOps {
   // among them (the caller then fetches it with frame, which reports any
   // error). Absent: kMediaNothingThere.
   int (*frameInto)(VideoFile* vf, float seconds, uint8_t* bgra, int width, int height) = nullptr;
+  // Hands the frame shown at seconds over as rows made when read, valid
+  // until the handle's next fetch: 0; anything else when it did not (the
+  // caller then fetches it with frame, which reports any error). Absent:
+  // kMediaNothingThere.
+  int (*frameRows)(VideoFile* vf, float seconds, PictureRows* rows) = nullptr;
   // Bytes now at vf->audio. Absent: 0.
   int (*audio)(VideoFile* vf, float start, float duration) = nullptr;
   // Absent for each of these: nothing to do.

@@ -98,6 +98,11 @@ int VideoFileGetFrame(VideoFile* vf, float seconds);
 // another size among them (nothing reported: fetch it with
 // VideoFileGetFrame instead).
 int VideoFileFrameInto(VideoFile* vf, float seconds, uint8_t* bgra, int width, int height);
+// The frame a source shows at seconds as rows made when they are read
+// (valid until the handle's next fetch), for a picture drawn scaled: 0; anything
+// else when its reader cannot hand it over so, and *rows is empty (fetch
+// it with VideoFileGetFrame, which reports any error).
+int VideoFileFrameRows(VideoFile* vf, float seconds, PictureRows* rows);
 // Bytes now at vf->audio (0 when none).
 int VideoFileGetAudio(VideoFile* vf, float start, float duration);
 

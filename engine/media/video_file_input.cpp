@@ -2,6 +2,7 @@
 // each passed to the row of the handle's kind.
 #include "engine/media/handler_table.h"
 #include "engine/media/media_context.h"
+#include "engine/media/picture_rows.h"
 #include "engine/media/video_file.h"
 
 namespace vl {
@@ -40,6 +41,15 @@ int VideoFileFrameInto(VideoFile* vf, float t, uint8_t* bgra, int width, int hei
   if (!vf || !vf->open || !bgra || width <= 0 || height <= 0) return kMediaNothingThere;
   auto into = HandlerOperation<&MediaHandlerOps::frameInto>(vf->handler);
   return into ? into(vf, t, bgra, width, height) : kMediaNothingThere;
+}
+
+int VideoFileFrameRows(VideoFile* vf, float t, PictureRows* rows) {
+  if (!vf || !vf->open || !rows) return kMediaNothingThere;
+  *rows = PictureRows{};
+  auto hand = HandlerOperation<&MediaHandlerOps::frameRows>(vf->handler);
+  const int code = hand ? hand(vf, t, rows) : kMediaNothingThere;
+  if (code != 0) *rows = PictureRows{};
+  return code;
 }
 
 int VideoFileGetAudio(VideoFile* vf, float start, float duration) {

@@ -435,6 +435,33 @@ int RenderSession::drawBottomStraight(double t) {
   return bottom;
 }
 
+// Puts the picture source i shows now into its job: false when there is
+// none to draw. A job that reads its source a row or two at a time (a
+// picture scaled into its place, say) draws from rows its reader makes as
+// the workers read them, where the reader can: only the rows sampled are
+// converted, by the workers, into rows they reuse. Others get the whole
+// picture.
+bool RenderSession::fetchSource(int i, CopyVideoJob& job) {
+  VideoFile* vf = OpenSourceFile(i);
+  const float at = sourceTime_[size_t(i)];
+  PictureRows& rows = SourceRender(i)->rows;
+  if (JobDrawsFromRows(job) && VideoFileFrameRows(vf, at, &rows) == 0 && RowsFitJob(rows, job)) {
+    job.SrcBits = nullptr;
+    job.SrcRows = &rows;
+    return true;
+  }
+  job.SrcRows = nullptr;
+  const int r = VideoFileGetFrame(vf, at);
+  if (r == kMediaNothingThere || !vf->frame) return false;
+  if (r != 0) {
+    LogMessage(VL_LOG_FILE, "Unable to get video frame at %0.2f (source # %d)! Error code %d",
+               double(at), i, r);
+    return false;
+  }
+  job.SrcBits = vf->frame;
+  return true;
+}
+
 // The next source decodes while the workers copy this one.
 void RenderSession::compose(double t) {
   RenderCore& core = CurrentRenderCore();
@@ -449,15 +476,7 @@ void RenderSession::compose(double t) {
       CopyVideoJob* drawn = i == straight ? nullptr : drawnJob(i, pass, t);
       if (!drawn) continue;
       CopyVideoJob& job = *drawn;
-      VideoFile* vf = OpenSourceFile(i);
-      const int r = VideoFileGetFrame(vf, sourceTime_[size_t(i)]);
-      if (r == kMediaNothingThere || !vf->frame) continue;
-      if (r != 0) {
-        LogMessage(VL_LOG_FILE, "Unable to get video frame at %0.2f (source # %d)! Error code %d",
-                   double(sourceTime_[size_t(i)]), i, r);
-        continue;
-      }
-      job.SrcBits = vf->frame;
+      if (!fetchSource(i, job)) continue;
       if (previous >= 0) {
         CopyVideoFrameFinishMP();
         DrawTitleOf(previous, rs_);

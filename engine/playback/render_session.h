@@ -96,6 +96,7 @@ class RenderSession {
   // Draws the bottom source straight into the frame when it is drawn whole
   // and unchanged and its reader can: the source drawn so, else -1.
   int drawBottomStraight(double t);
+  bool fetchSource(int i, CopyVideoJob& job);
   void compose(double t);
   Step emitFrame();
   void runPasses();

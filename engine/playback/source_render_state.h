@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/media/picture_rows.h"
 #include "engine/render/compose/copy_job.h"
 #include "engine/render/text/text_bitmap.h"
 
@@ -13,6 +14,8 @@ namespace vl {
 
 struct SourceRenderState {
   CopyVideoJob job{};
+  // The picture the job draws from when its reader hands it over as rows.
+  PictureRows rows;
   // The title bitmap and what it was made from, so that it is made again
   // only when the text or the caption look change.
   bool hasTitle = false;

@@ -197,7 +197,7 @@ inline const char* FailureReason(const vl::AviRecord*) { return g_avi.failureRea
 // The scripted reader has no decoded pictures to pass on: every frame is drawn.
 inline const vl::AviOperations kOps = {Open,     Begin,    GetFrame,  GetAudio,      Create,
                                        PutFrame, PutAudio, Close,     ErrorName,     FailureReason,
-                                       nullptr, nullptr};
+                                       nullptr, nullptr, nullptr};
 }  // namespace detail
 
 // Puts the scripted reader in place for a scope.

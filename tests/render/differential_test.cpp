@@ -2,6 +2,10 @@
 // whole-job drawing: byte for byte over many random jobs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/media/picture_rows.h"
+
 #include "engine/render/compose/compositor.h"
 #include "engine/render/compose/copy_workers.h"
 #include "engine/render/compose/geometry.h"
@@ -58,6 +62,82 @@ TEST_F(Differential, FastMatchesReferenceAtEverySimdLevel) {
   EXPECT_GT(methods[vl::kMethodBox], 150);
 }
 
+// A source handed over as rows made when read, here copied out of the
+// scene's own picture, counting the rows made.
+struct CountedRows {
+  const vltest::Frame* frame = nullptr;
+  mutable int made = 0;
+  vl::PictureRows rows;
+
+  explicit CountedRows(const vltest::Frame& f) : frame(&f) {
+    rows.width = f.width;
+    rows.height = f.height;
+    rows.bytesPerPixel = uint32_t(f.bpp);
+    rows.owner = this;
+    rows.make = [](const void* owner, int row, uint8_t* out) {
+      const CountedRows& self = *static_cast<const CountedRows*>(owner);
+      ++self.made;
+      std::memcpy(out, self.frame->at(0, row), size_t(self.frame->width) * self.frame->bpp);
+    };
+  }
+};
+
+// Every job drawn from rows draws what it draws from the whole picture, by
+// either drawer at every level; a job that reads a row or two at a time
+// makes no more than two rows for each row it draws.
+TEST_F(Differential, RowsMadeWhenReadDrawLikeTheWholePicture) {
+  SceneMaker maker(20261213);
+  int direct = 0, whole = 0;
+  for (int n = 0; n < 1500; ++n) {
+    RandomScene scene = maker.Make(SceneLimits{});
+    if (scene.src.stride != size_t(scene.src.width) * scene.src.bpp) continue;  // rows are packed
+    // Geometry first: rows are read directly only under a cached one.
+    scene.job.SrcBits = scene.src.bytes.data();
+    scene.job.State = vl::kJobPrepareOnly;
+    vl::CopyVideoFrame(&scene.job, scene.overscan, scene.quality, -1);
+    if (scene.job.State != vl::kJobCached) continue;
+    const bool fromRows = vl::JobDrawsFromRows(scene.job);
+    (fromRows ? direct : whole)++;
+    const std::vector<uint8_t> expected = Draw(vl::Drawer::Reference, scene);
+    for (vl::Drawer drawer : {vl::Drawer::Reference, vl::Drawer::Fast}) {
+      for (vl::SimdLevel level : {vl::SimdLevel::Scalar, vl::SimdLevel::Avx2}) {
+        vl::ForceSimdLevel(level);
+        RandomScene copy = scene;
+        CountedRows rows(copy.src);
+        copy.job.SrcBits = nullptr;
+        copy.job.SrcRows = &rows.rows;
+        copy.job.DstBits = copy.dst.bytes.data();
+        ASSERT_EQ(vl::CopyVideoFrameWith(drawer, &copy.job, copy.overscan, copy.quality, -1), 0);
+        ASSERT_EQ(copy.dst.bytes, expected) << "job " << n << " drawer " << int(drawer);
+        if (fromRows && drawer == vl::Drawer::Fast) {
+          const int drawn = int(copy.job.CachedDstRect.y2 - copy.job.CachedDstRect.y1);
+          EXPECT_LE(rows.made, 2 * drawn) << "job " << n;
+        }
+      }
+    }
+  }
+  EXPECT_GT(direct, 100);
+  EXPECT_GT(whole, 100);
+}
+
+// Rows that do not describe the source the job was set up for draw nothing.
+TEST_F(Differential, RowsOfAnotherSizeDrawNothing) {
+  vltest::Frame src(30, 20, 3), other(31, 20, 3), dst(16, 10, 4);
+  src.fill(10, 20, 30);
+  other.fill(10, 20, 30);
+  vl::CopyVideoJob job = vltest::WholeFrameJob(src, dst);
+  job.State = vl::kJobPrepareOnly;
+  vl::CopyVideoFrame(&job, 0, 2, -1);
+  ASSERT_TRUE(vl::JobDrawsFromRows(job));
+  CountedRows rows(other);
+  job.SrcBits = nullptr;
+  job.SrcRows = &rows.rows;
+  const std::vector<uint8_t> before = dst.bytes;
+  EXPECT_EQ(vl::CopyVideoFrame(&job, 0, 2, -1), 0);
+  EXPECT_EQ(dst.bytes, before);
+  EXPECT_EQ(rows.made, 0);
+}
+
 // Tall jobs that slice; each slice drawn on its own must add up to the job.
 RandomScene TallScene(SceneMaker& maker, int method) {
   SceneLimits tall;
@@ -104,6 +184,7 @@ TEST_F(Differential, WorkerPoolMatchesTheCallingThread) {
   for (int method : {vl::kMethodNearest, vl::kMethodBilinear, vl::kMethodBox}) {
     for (int n = 0; n < 12; ++n) {
       RandomScene scene = TallScene(maker, method);
+      const RandomScene original = scene;
       const std::vector<uint8_t> whole = Draw(vl::Drawer::Fast, scene);
       scene.job.SrcBits = scene.src.bytes.data();
       scene.job.DstBits = scene.dst.bytes.data();
@@ -112,6 +193,17 @@ TEST_F(Differential, WorkerPoolMatchesTheCallingThread) {
       ASSERT_EQ(vl::CopyVideoFrameFinishMP(), 0);
       ASSERT_EQ(scene.dst.bytes, whole) << "method " << method << " job " << n;
       EXPECT_GT(scene.job.SliceCount, 1);
+      // Again from rows made as the workers read them.
+      if (scene.src.stride != size_t(scene.src.width) * scene.src.bpp) continue;
+      RandomScene again = original;
+      again.job.State = vl::kJobRecomputeOnce;
+      CountedRows rows(again.src);
+      again.job.SrcBits = nullptr;
+      again.job.SrcRows = &rows.rows;
+      again.job.DstBits = again.dst.bytes.data();
+      ASSERT_EQ(vl::CopyVideoFrameMP(&again.job, 8, again.overscan, again.quality), 0);
+      ASSERT_EQ(vl::CopyVideoFrameFinishMP(), 0);
+      ASSERT_EQ(again.dst.bytes, whole) << "rows, method " << method << " job " << n;
     }
   }
   vl::EndCopyVideoThreads();

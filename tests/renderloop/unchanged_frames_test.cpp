@@ -6,12 +6,31 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/media/picture_rows.h"
+#include "engine/playback/render_loop.h"
+#include "engine/playback/source_render_state.h"
+#include "engine/render/compose/compositor.h"
+#include "engine/render/compose/frame_ops.h"
 #include "tests/media/avi_fixtures.h"
 #include "tests/renderloop/render_fixture.h"
 
 namespace {
 
 using rendertest::RenderTest;
+
+// Frame i of a clip whose colours change across, down and in time, so that
+// rows or frames out of place show.
+std::vector<uint8_t> Ramps(int i) {
+  std::vector<uint8_t> px(size_t(avitest::kW) * avitest::kH * 4, 255);
+  for (int y = 0; y < avitest::kH; ++y)
+    for (int x = 0; x < avitest::kW; ++x) {
+      uint8_t* p = &px[(size_t(y) * avitest::kW + size_t(x)) * 4];
+      p[0] = uint8_t(x * 4);
+      p[1] = uint8_t(y * 5);
+      p[2] = uint8_t(i * 20 + x);
+    }
+  return px;
+}
 
 std::string ClipSource(const std::string& file, const std::string& extra) {
   return "Source[Clip].FileName = " + file +
@@ -104,20 +123,7 @@ namespace {
 TEST_F(RenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
   mediatest::Control("QT", "open=-3");
   mediatest::Control("DS", "open=-3");
-  // Colours that change across, down and in time, so that rows or frames
-  // out of place show.
-  auto ramps = [](int i) {
-    std::vector<uint8_t> px(size_t(avitest::kW) * avitest::kH * 4, 255);
-    for (int y = 0; y < avitest::kH; ++y)
-      for (int x = 0; x < avitest::kW; ++x) {
-        uint8_t* p = &px[(size_t(y) * avitest::kW + size_t(x)) * 4];
-        p[0] = uint8_t(x * 4);
-        p[1] = uint8_t(y * 5);
-        p[2] = uint8_t(i * 20);
-      }
-    return px;
-  };
-  const std::string clip = avitest::MakeIndexedAvi("bottom.avi", 1, 10, false, ramps);
+  const std::string clip = avitest::MakeIndexedAvi("bottom.avi", 1, 10, false, Ramps);
   const uint32_t kPipColour = 0x3060C0;
   const std::string pip = rendertest::SolidBmp("pip.bmp", 8, 8, kPipColour);
   struct Case {
@@ -167,6 +173,93 @@ TEST_F(RenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
 }  // namespace
 
 namespace {
+
+// The handle's rows made when read: the rows a fetch gives, the last frame
+// held up to the clip's end and nothing past it; and the handle no longer
+// points at a fetched picture.
+TEST_F(RenderTest, AClipHandsItsPictureOverAsRowsLikeAFetch) {
+  mediatest::Control("QT", "open=-3");
+  mediatest::Control("DS", "open=-3");
+  const std::string clip = avitest::MakeIndexedAvi("rows.avi", 1, 10, false, Ramps);
+  vl::VideoFile vf{};
+  ASSERT_EQ(vl::VideoFileOpen(&vf, clip.c_str(), true), 0);
+  ASSERT_EQ(vf.handler, vl::kHandlerAvi);
+  const size_t rowBytes = size_t(avitest::kW) * 3;
+  for (const float t : {0.05f, 0.55f, 1.0f}) {
+    SCOPED_TRACE(t);
+    ASSERT_EQ(vl::VideoFileGetFrame(&vf, t), 0);
+    const std::vector<uint8_t> fetched(vf.frame, vf.frame + rowBytes * avitest::kH);
+    vl::PictureRows rows;
+    ASSERT_EQ(vl::VideoFileFrameRows(&vf, t, &rows), 0);
+    EXPECT_EQ(vf.frame, nullptr);
+    ASSERT_TRUE(rows.valid());
+    ASSERT_EQ(rows.width, avitest::kW);
+    ASSERT_EQ(rows.height, avitest::kH);
+    ASSERT_EQ(rows.bytesPerPixel, 3u);
+    std::vector<uint8_t> row(rowBytes);
+    for (int r = 0; r < avitest::kH; ++r) {
+      rows.make(rows.owner, r, row.data());
+      ASSERT_TRUE(std::equal(row.begin(), row.end(), fetched.begin() + long(r * rowBytes)))
+          << "row " << r;
+    }
+  }
+  vl::PictureRows rows;
+  EXPECT_NE(vl::VideoFileFrameRows(&vf, 1.5f, &rows), 0);
+  EXPECT_FALSE(rows.valid());
+  EXPECT_EQ(vl::VideoFileGetFrame(&vf, 0.25f), 0);  // fetching goes on as before
+  EXPECT_NE(vf.frame, nullptr);
+  vl::VideoFileClose(&vf);
+}
+
+// A clip scaled into its place is drawn from rows its reader makes as the
+// workers read them: every frame is what the compositor draws from the
+// whole picture a fetch gives, scaled by nearest pixel and by bilinear
+// blending.
+TEST_F(RenderTest, AScaledClipDrawnFromRowsIsTheWholePictureDrawn) {
+  mediatest::Control("QT", "open=-3");
+  mediatest::Control("DS", "open=-3");
+  const std::string clip = avitest::MakeIndexedAvi("scaled.avi", 1, 10, false, Ramps);
+  vl::VideoFile reference{};
+  ASSERT_EQ(vl::VideoFileOpen(&reference, clip.c_str(), true), 0);
+  const int w = avitest::kW * 2 - 6, h = avitest::kH * 2 - 2;
+  for (const int quality : {0, 2}) {
+    SCOPED_TRACE(quality);
+    Script("Source[Clip].FileName = " + clip +
+           "\nSource[Clip].OutputPosition = 5, 10, 80, 70\nSource[Clip].Transparency = 30"
+           "\nSource[Clip].RenderOrder = 1\n@00:00:00.00\n");
+    vl::RenderSettings settings;
+    settings.width = w;
+    settings.height = h;
+    settings.fps = 10;
+    settings.quality = quality;
+    settings.sampleRate = 44100;
+    vl::SetRenderSettings(settings);
+    rendertest::FrameCapture capture;
+    VlFrameSink sink = capture.sink();
+    ASSERT_EQ(vl::PreviewStart(&sink, w, h), 0);
+    ASSERT_EQ(RenderToFile(), vl::kRenderOk);
+    vl::PreviewEnd();
+    const auto frames = capture.frames();
+    ASSERT_EQ(frames.size(), 11u);  // the black start picture, then 1 s at 10 fps
+    vl::CopyVideoJob job = vl::SourceRender(0)->job;
+    ASSERT_TRUE(vl::JobDrawsFromRows(job));
+    for (size_t k = 1; k < frames.size(); ++k) {
+      ASSERT_EQ(vl::VideoFileGetFrame(&reference, (float(k) - 0.5f) / 10), 0);
+      std::vector<uint8_t> expected(size_t(w) * h * 4, 0);
+      vl::ClearFrameBitmap(expected.size(), expected.data(), 4);
+      job.SrcBits = reference.frame;
+      job.SrcRows = nullptr;
+      job.DstBits = expected.data();
+      ASSERT_EQ(vl::CopyVideoFrame(&job, 0, quality, -1), 0);
+      for (size_t i = 0; i < size_t(w) * h; ++i) {
+        const uint8_t* p = &expected[i * 4];
+        const uint32_t want = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        ASSERT_EQ(frames[k][i], want) << "frame " << k << " pixel " << i;
+      }
+    }
+  }
+  vl::VideoFileClose(&reference);
+}
 
 // The handle's straight conversion: the frame a fetch gives, as BGRA with
 // alpha 255, the last frame held up to the clip's end and nothing past it;

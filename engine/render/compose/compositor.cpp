@@ -1,8 +1,11 @@
 #include "engine/render/compose/compositor.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "engine/core/runlog.h"
+#include "engine/media/picture_rows.h"
 #include "engine/render/compose/draw_plan.h"
 #include "engine/render/compose/geometry.h"
 #include "engine/render/compose/rotate.h"
@@ -27,6 +30,7 @@ bool RowsToDraw(const CopyVideoJob& job, int sliceIndex, uint32_t* begin, uint32
 SourceView JobSource(const CopyVideoJob& job) {
   SourceView src;
   src.bits = job.SrcBits;
+  src.rows = job.SrcRows;
   src.bpp = job.CachedSrcBytesPerPixel;
   src.width = static_cast<int>(job.CachedSrcWidth);
   src.height = static_cast<int>(job.CachedSrcHeight);
@@ -34,7 +38,37 @@ SourceView JobSource(const CopyVideoJob& job) {
   return src;
 }
 
+// A job that reads more than a row or two at a time draws from a whole
+// picture: the rows made, one after another, into this thread's scratch.
+bool MakeWholePicture(SourceView& src, int height) {
+  thread_local std::vector<uint8_t> scratch;
+  const size_t bytes = src.stride * size_t(height);
+  try {
+    if (scratch.size() < bytes) scratch.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    LogMessage(VL_LOG_ERROR, "Unable to allocate %d bytes of memory for temporary bitmap!",
+               int(std::min<size_t>(bytes, INT32_MAX)));
+    return false;
+  }
+  for (int r = 0; r < height; ++r) src.rows->make(src.rows->owner, r, &scratch[src.stride * r]);
+  src.bits = scratch.data();
+  src.rows = nullptr;
+  return true;
+}
+
 }  // namespace
+
+bool RowsFitJob(const PictureRows& rows, const CopyVideoJob& job) {
+  return rows.valid() && uint32_t(rows.width) == job.CachedSrcWidth &&
+         uint32_t(rows.height) == job.CachedSrcHeight &&
+         (rows.bytesPerPixel == 4 ? 4u : 3u) == job.CachedSrcBytesPerPixel &&
+         job.CachedSrcRowBytes == job.CachedSrcWidth * job.CachedSrcBytesPerPixel;
+}
+
+bool JobDrawsFromRows(const CopyVideoJob& job) {
+  return job.State == kJobCached && CachedGeometryFits(job) && job.CachedRotate == 0 &&
+         !job.ChromaEnabled && job.Sharpness == 100 && job.CachedMethod != kMethodBox;
+}
 
 int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, int quality,
                        int sliceIndex) {
@@ -49,11 +83,16 @@ int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, 
       return 0;
     }
   }
-  if (job->SrcBits == nullptr || job->DstBits == nullptr) return 0;
+  if ((job->SrcBits == nullptr && job->SrcRows == nullptr) || job->DstBits == nullptr) return 0;
 
   DrawPlan plan;
   if (!RowsToDraw(*job, sliceIndex, &plan.rowBegin, &plan.rowEnd)) return 0;
   plan.src = JobSource(*job);
+  if (plan.src.rows) {
+    if (!RowsFitJob(*plan.src.rows, *job)) return 0;
+    const bool fromRows = drawer == Drawer::Fast && JobDrawsFromRows(*job);
+    if (!fromRows && !MakeWholePicture(plan.src, int(job->CachedSrcHeight))) return -3;
+  }
   plan.dst = job->DstBits;
   plan.dstBpp = job->CachedDstBytesPerPixel;
   plan.dstRowBytes = job->CachedDstRowBytes;

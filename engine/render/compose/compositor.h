@@ -24,4 +24,14 @@ int CopyVideoFrameWith(Drawer drawer, CopyVideoJob* job, float overscanPercent, 
 // job alone is the source picture itself.
 bool JobCopiesUnchanged(const CopyVideoJob& job, float overscanPercent);
 
+// Whether the job, as its cached geometry stands, draws by reading its
+// source a row or two at a time (no rotation, chroma key, sharpness or box
+// filter), so that a source handed over as rows is drawn from them
+// directly. Others are drawn from them too, but after making the whole
+// picture.
+bool JobDrawsFromRows(const CopyVideoJob& job);
+// Whether rows describe the source the job's geometry was cached for: its
+// size, its pixel size and packed rows. Others are not drawn.
+bool RowsFitJob(const PictureRows& rows, const CopyVideoJob& job);
+
 }  // namespace vl

@@ -9,6 +9,8 @@
 
 namespace vl {
 
+struct PictureRows;
+
 // Geometry states.
 enum : uint8_t {
   kJobRecomputeAlways = 0,
@@ -39,6 +41,10 @@ struct CopyVideoJob {
   // Bytes from one source row to the next; 0 means packed rows. A stride
   // shorter than a packed row is treated as packed.
   uint32_t SrcStride;
+  // When set, the source is read through these rows, made as they are read,
+  // and SrcBits may be null. Only jobs JobDrawsFromRows accepts are drawn
+  // from them directly; any other is given a whole picture made first.
+  const PictureRows* SrcRows;
   uint32_t CropX1, CropY1, CropX2, CropY2;
   uint8_t Transparency;
   uint8_t Color;

@@ -176,7 +176,8 @@ int CopyVideoFrameMP(CopyVideoJob* job, int threadCount, float overscanPercent, 
       CopyVideoFrame(job, overscanPercent, quality, -1);
     }
     if (job->State == kJobCached && CachedGeometryFits(*job) && job->CachedRotate == 0 &&
-        job->Sharpness <= 200 && job->SrcBits != nullptr && job->DstBits != nullptr &&
+        job->Sharpness <= 200 && job->DstBits != nullptr &&
+        (job->SrcBits != nullptr || (job->SrcRows != nullptr && JobDrawsFromRows(*job))) &&
         (job->ColorChans & 7) != 0) {
       const int slices = BuildSliceTable(*job, n);
       if (slices > 1) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/media/picture_rows.h"
 #include "engine/render/compose/draw_plan.h"
 #include "engine/render/compose/pixel_ops.h"
 #include "engine/render/compose/simd_rows.h"
@@ -31,7 +32,30 @@ struct ColumnTables {
   std::vector<int32_t> boxBegin, boxEnd;  // box columns inside the crop
   std::vector<uint8_t> tone;         // brightness, contrast and limit
   std::vector<int> means;            // neighbour means of one source row, 3 per column
+  // Rows made from a source handed over as rows: the two last made, which
+  // a bilinear draw blends and the next output row may blend again.
+  std::vector<uint8_t> madeRows[2];
+  int madeRow[2] = {-1, -1};
+  int newerSlot = 0;
 };
+
+// Row r of the plan's source: its own, or made into one of this thread's
+// two row buffers. A returned row stays valid while one other is asked for.
+const uint8_t* SourceRow(const DrawPlan& plan, ColumnTables& t, int r) {
+  if (!plan.src.rows) return plan.src.rowStart(r);
+  for (int slot : {0, 1})
+    if (t.madeRow[slot] == r) {
+      t.newerSlot = slot;
+      return t.madeRows[slot].data();
+    }
+  const int slot = 1 - t.newerSlot;
+  std::vector<uint8_t>& row = t.madeRows[slot];
+  if (row.size() < plan.src.stride) row.resize(plan.src.stride);
+  plan.src.rows->make(plan.src.rows->owner, r, row.data());
+  t.madeRow[slot] = r;
+  t.newerSlot = slot;
+  return row.data();
+}
 
 // Tables only grow, so that jobs of different widths taking turns do not
 // clear them again on every call.
@@ -283,8 +307,9 @@ void DrawGeneral(const DrawPlan& plan, ColumnTables& t) {
     finish.prepareRow(r);
     rc.r = r;
     rc.fy = rows.fy;
-    rc.row = plan.src.rowStart(r);
-    rc.next = plan.src.rowStart(rows.rNext);
+    rc.row = SourceRow(plan, t, r);
+    // Only bilinear samples the row above; made rows are not made for nothing.
+    rc.next = Method == kMethodBilinear ? SourceRow(plan, t, rows.rNext) : rc.row;
     if (Method == kMethodBox) {
       const int half = plan.boxHeight / 2;
       int64_t cropLo = plan.mirrorY ? h - 1 - int64_t{plan.crop.y1} : plan.crop.y1;
@@ -336,8 +361,8 @@ void DrawBilinearSeparable(const DrawPlan& plan, ColumnTables& t) {
     finish.prepareRow(rows.r);
     rc.r = rows.r;
     rc.fy = rows.fy;
-    rc.row = plan.src.rowStart(rows.r);
-    rc.next = plan.src.rowStart(rows.rNext);
+    rc.row = SourceRow(plan, t, rows.r);
+    rc.next = SourceRow(plan, t, rows.rNext);
     const uint32_t bpp = FourByte ? 4 : 3;
     BlendRowsVertically(rc.row + static_cast<size_t>(lo) * bpp,
                         rc.next + static_cast<size_t>(lo) * bpp, bpp, count, rows.fy,
@@ -414,7 +439,7 @@ void DrawPlainCopy(const DrawPlan& plan, ColumnTables& t) {
     const uint32_t sy = plan.yStart + (y - plan.rect.y1) * plan.stepY;
     const int r = plan.mirrorY ? plan.src.height - 1 - static_cast<int>(sy >> 8)
                                : static_cast<int>(sy >> 8);
-    const uint8_t* row = plan.src.rowStart(r);
+    const uint8_t* row = SourceRow(plan, t, r);
     uint8_t* d = plan.dstPixel(plan.rect.x1, y);
     if (contiguous) {
       const uint8_t* s = row + t.offset[0];
@@ -454,6 +479,7 @@ void DrawGeneralFor(const DrawPlan& plan, ColumnTables& t) {
 void DrawFast(const DrawPlan& plan) {
   if (plan.rowBegin >= plan.rowEnd || plan.rect.x2 <= plan.rect.x1) return;
   ColumnTables& t = TablesForThisThread();
+  t.madeRow[0] = t.madeRow[1] = -1;  // rows made for another picture
   BuildColumns(plan, t);
   if (plan.fastCopy())
     DrawPlainCopy(plan, t);

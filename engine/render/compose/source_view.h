@@ -6,8 +6,13 @@
 
 namespace vl {
 
+struct PictureRows;
+
 struct SourceView {
   const uint8_t* bits = nullptr;
+  // Rows made as they are read, in place of bits: only the drawers that read
+  // a row or two at a time take such a view (see JobDrawsFromRows).
+  const PictureRows* rows = nullptr;
   uint32_t bpp = 3;  // 3 or 4
   int width = 0, height = 0;
   size_t stride = 0;  // bytes per row, at least width * bpp
