@@ -2,6 +2,7 @@
 // whole-job drawing: byte for byte over many random jobs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/media/picture_rows.h"
@@ -63,10 +64,10 @@ TEST_F(Differential, FastMatchesReferenceAtEverySimdLevel) {
 }
 
 // A source handed over as rows made when read, here copied out of the
-// scene's own picture, counting the rows made.
+// scene's own picture, counting the rows made (by any number of workers).
 struct CountedRows {
   const vltest::Frame* frame = nullptr;
-  mutable int made = 0;
+  mutable std::atomic<int> made{0};
   vl::PictureRows rows;
 
   explicit CountedRows(const vltest::Frame& f) : frame(&f) {
@@ -111,7 +112,7 @@ TEST_F(Differential, RowsMadeWhenReadDrawLikeTheWholePicture) {
         ASSERT_EQ(copy.dst.bytes, expected) << "job " << n << " drawer " << int(drawer);
         if (fromRows && drawer == vl::Drawer::Fast) {
           const int drawn = int(copy.job.CachedDstRect.y2 - copy.job.CachedDstRect.y1);
-          EXPECT_LE(rows.made, 2 * drawn) << "job " << n;
+          EXPECT_LE(rows.made.load(), 2 * drawn) << "job " << n;
         }
       }
     }
@@ -135,7 +136,7 @@ TEST_F(Differential, RowsOfAnotherSizeDrawNothing) {
   const std::vector<uint8_t> before = dst.bytes;
   EXPECT_EQ(vl::CopyVideoFrame(&job, 0, 2, -1), 0);
   EXPECT_EQ(dst.bytes, before);
-  EXPECT_EQ(rows.made, 0);
+  EXPECT_EQ(rows.made.load(), 0);
 }
 
 // Tall jobs that slice; each slice drawn on its own must add up to the job.
