@@ -19,6 +19,11 @@
  * 2196 to 2199 the previous Windows Media write failed; other negatives are
  * backend-specific.
  *
+ * Close answers for the file it completes: 0, or for an output record the
+ * negative code of the last write that failed or of the trailer that
+ * could not be written, so that no render reports a file as made that was
+ * not. Closing an input record, or a cleared one, gives 0.
+ *
  * Paths are UTF-8. The "W" forms exist for the contract's sake and take
  * UTF-8 as well; the engine never binds them.
  */
@@ -129,7 +134,7 @@ VL_BACKEND_API int WM9Init(void);
 VL_BACKEND_API void WM9End(void);
 VL_BACKEND_API int WM9Open(const char* path, WM9struct* rec);
 VL_BACKEND_API int WM9OpenW(const char* path, WM9struct* rec);
-VL_BACKEND_API void WM9Close(WM9struct* rec);
+VL_BACKEND_API int WM9Close(WM9struct* rec);
 VL_BACKEND_API int WM9SetOutputSize(WM9struct* rec, int width, int height, int mode);
 VL_BACKEND_API void WM9Seek(WM9struct* rec, float seconds);
 VL_BACKEND_API void WM9SetPlaybackRate(WM9struct* rec, float fps);
@@ -147,7 +152,7 @@ VL_BACKEND_API int QtInit(void);
 VL_BACKEND_API void QtEnd(void);
 VL_BACKEND_API int QtOpen(const char* path, QTstruct* rec);
 VL_BACKEND_API int QtOpenW(const char* path, QTstruct* rec);
-VL_BACKEND_API void QtClose(QTstruct* rec);
+VL_BACKEND_API int QtClose(QTstruct* rec);
 VL_BACKEND_API int QtSetOutputSize(QTstruct* rec, int width, int height, int mode);
 VL_BACKEND_API void QtSeek(QTstruct* rec, float seconds);
 VL_BACKEND_API void QtSetPlaybackRate(QTstruct* rec, float fps);
@@ -164,7 +169,7 @@ VL_BACKEND_API void DsEnd(void);
 VL_BACKEND_API int DsVersion(void);
 VL_BACKEND_API int DsOpen(const char* path, DSstruct* rec);
 VL_BACKEND_API int DsOpenW(const char* path, DSstruct* rec);
-VL_BACKEND_API void DsClose(DSstruct* rec);
+VL_BACKEND_API int DsClose(DSstruct* rec);
 VL_BACKEND_API int DsSetOutputSize(DSstruct* rec, int width, int height, int mode);
 VL_BACKEND_API void DsSeek(DSstruct* rec, float seconds);
 VL_BACKEND_API void DsSetPlaybackRate(DSstruct* rec, float fps);

@@ -107,10 +107,12 @@ void OutputSize(VideoFile* vf, int width, int height, uint8_t mode) {
   }
 }
 
+// An output file that could not be completed is reported, as the AVI
+// writer's is.
 template <typename F>
 int Close(VideoFile* vf) {
-  if (const auto* backend = F::Functions()) backend->close(&F::Record(vf));
-  return 0;
+  const auto* backend = F::Functions();
+  return backend ? backend->close(&F::Record(vf)) : 0;
 }
 
 // What every backend output record takes from the handle before Create.

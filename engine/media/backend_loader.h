@@ -15,7 +15,7 @@ struct BackendFunctions {
   void (*end)();
   int (*version)();
   int (*open)(const char* path, Record* rec);
-  void (*close)(Record* rec);
+  int (*close)(Record* rec);  // 0, or an output file's failure
   int (*setOutputSize)(Record* rec, int width, int height, int mode);
   void (*seek)(Record* rec, float seconds);
   void (*setPlaybackRate)(Record* rec, float fps);

@@ -15,6 +15,7 @@
  *   getaudio=N audiobytes=N     GetAudio result and bytes delivered
  *   scale=N                     SetOutputSize result (0 resizes)
  *   create=N putframe=N putaudio=N putprepare=N
+ *   close=N                     Close result for an output record
  *
  * Every call is appended as one line "<TAG> <Call> ..." to the file that
  * VLTEST_CALLS names, and "<TAG> unloaded" when the module leaves memory.
@@ -183,9 +184,11 @@ VL_BACKEND_API int FN(Open)(const char* path, Record* rec) {
 
 VL_BACKEND_API int FN(OpenW)(const char* path, Record* rec) { return FN(Open)(path, rec); }
 
-VL_BACKEND_API void FN(Close)(Record* rec) {
+VL_BACKEND_API int FN(Close)(Record* rec) {
   Note("Close%s", rec->internal ? "" : " idle");
+  const int code = rec->outputMode == 1 && rec->internal ? Opt("close", 0) : 0;
   FreeState(rec);
+  return code;
 }
 
 VL_BACKEND_API int FN(SetOutputSize)(Record* rec, int width, int height, int mode) {

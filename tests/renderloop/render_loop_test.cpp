@@ -222,6 +222,7 @@ TEST_F(RenderTest, ResultCodes) {
       {"segment fails", good + "FadeIn\n", "", 8, vl::kRenderSegmentFailed, 1},
       {"frame write fails", good, "putframe=-3", 8, vl::kRenderFrameWriteFailed, 1},
       {"audio write fails", good, "putaudio=-3", 8, vl::kRenderAudioWriteFailed, 1},
+      {"file cannot be finished", good, "close=-3", 8, vl::kRenderFrameWriteFailed, 1},
   };
   rendertest::FrameCapture capture;
   for (const Case& c : cases) {
