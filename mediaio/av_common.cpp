@@ -76,6 +76,26 @@ std::string LibraryVersions() {
   return text;
 }
 
+std::vector<std::string> MajorVersionMismatches(const std::vector<LibraryVersion>& libraries) {
+  std::vector<std::string> mismatches;
+  for (const LibraryVersion& lib : libraries) {
+    if (AV_VERSION_MAJOR(lib.built) == AV_VERSION_MAJOR(lib.running)) continue;
+    mismatches.push_back(std::string(lib.name) + " " + std::to_string(AV_VERSION_MAJOR(lib.built)) +
+                         " built, " + std::to_string(AV_VERSION_MAJOR(lib.running)) + " running");
+  }
+  return mismatches;
+}
+
+std::vector<std::string> RunningLibraryMismatches() {
+  return MajorVersionMismatches({
+      {"libavformat", LIBAVFORMAT_VERSION_INT, avformat_version()},
+      {"libavcodec", LIBAVCODEC_VERSION_INT, avcodec_version()},
+      {"libavutil", LIBAVUTIL_VERSION_INT, avutil_version()},
+      {"libswscale", LIBSWSCALE_VERSION_INT, swscale_version()},
+      {"libswresample", LIBSWRESAMPLE_VERSION_INT, swresample_version()},
+  });
+}
+
 bool IsMultiFileFormat(const std::string& name) {
   static const char* const kNames[] = {
       "hls",  "applehttp", "concat",   "concatf",    "dash",

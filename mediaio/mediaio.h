@@ -293,6 +293,22 @@ bool EncoderAvailable(const std::string& name);
 // The FFmpeg libraries in use, for logs: "libavformat 59.27.100, ...".
 std::string LibraryVersions();
 
+// One FFmpeg library as built against and as found at run time (each
+// version as FFmpeg encodes it: major << 16 | minor << 8 | micro).
+struct LibraryVersion {
+  const char* name;
+  unsigned built;
+  unsigned running;
+};
+// The libraries whose major versions differ, one text each ("libavcodec 59
+// built, 60 running"); empty when all match. Minor and micro versions may
+// differ: FFmpeg keeps its interface within a major version.
+std::vector<std::string> MajorVersionMismatches(const std::vector<LibraryVersion>& libraries);
+// The same for the libraries this process runs with. A module refuses to
+// start on any mismatch: calls across major versions misread FFmpeg's
+// structures.
+std::vector<std::string> RunningLibraryMismatches();
+
 // Routes FFmpeg's own diagnostics to `sink` up to `maxLevel` (FFmpeg's
 // AV_LOG_* scale). By default they are dropped: every failure reaches the
 // caller as a Status message instead.
