@@ -24,6 +24,10 @@
  * could not be written, so that no render reports a file as made that was
  * not. Closing an input record, or a cleared one, gives 0.
  *
+ * GetDiagnostics copies the module's last diagnostic messages, oldest
+ * first, one per line, into out (size bytes, NUL-ended) and returns the
+ * whole text's length. It is for tests; the engine does not bind it.
+ *
  * Paths are UTF-8. The "W" forms exist for the contract's sake and take
  * UTF-8 as well; the engine never binds them.
  */
@@ -135,6 +139,7 @@ VL_BACKEND_API void WM9End(void);
 VL_BACKEND_API int WM9Open(const char* path, WM9struct* rec);
 VL_BACKEND_API int WM9OpenW(const char* path, WM9struct* rec);
 VL_BACKEND_API int WM9Close(WM9struct* rec);
+VL_BACKEND_API int WM9GetDiagnostics(char* out, int size);
 VL_BACKEND_API int WM9SetOutputSize(WM9struct* rec, int width, int height, int mode);
 VL_BACKEND_API void WM9Seek(WM9struct* rec, float seconds);
 VL_BACKEND_API void WM9SetPlaybackRate(WM9struct* rec, float fps);
@@ -153,6 +158,7 @@ VL_BACKEND_API void QtEnd(void);
 VL_BACKEND_API int QtOpen(const char* path, QTstruct* rec);
 VL_BACKEND_API int QtOpenW(const char* path, QTstruct* rec);
 VL_BACKEND_API int QtClose(QTstruct* rec);
+VL_BACKEND_API int QtGetDiagnostics(char* out, int size);
 VL_BACKEND_API int QtSetOutputSize(QTstruct* rec, int width, int height, int mode);
 VL_BACKEND_API void QtSeek(QTstruct* rec, float seconds);
 VL_BACKEND_API void QtSetPlaybackRate(QTstruct* rec, float fps);
@@ -170,6 +176,7 @@ VL_BACKEND_API int DsVersion(void);
 VL_BACKEND_API int DsOpen(const char* path, DSstruct* rec);
 VL_BACKEND_API int DsOpenW(const char* path, DSstruct* rec);
 VL_BACKEND_API int DsClose(DSstruct* rec);
+VL_BACKEND_API int DsGetDiagnostics(char* out, int size);
 VL_BACKEND_API int DsSetOutputSize(DSstruct* rec, int width, int height, int mode);
 VL_BACKEND_API void DsSeek(DSstruct* rec, float seconds);
 VL_BACKEND_API void DsSetPlaybackRate(DSstruct* rec, float fps);
