@@ -145,6 +145,7 @@ void FitSourceToPosition(CopyVideoJob* job, VideoFile* vf) {
   job->SrcWidth = int32_t(newW);
   job->SrcHeight = int32_t(newH);
   job->SrcBits = vf->frame;
+  job->SrcRows = nullptr;  // the job draws from the handle's picture until its next fetch
   if (newW == oldW && newH == oldH) return;
   auto scale = [](uint32_t v, int64_t oldSide, int64_t newSide) {
     if (oldSide <= 1 || newSide <= 1) return uint32_t(0);
