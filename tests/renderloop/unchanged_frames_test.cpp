@@ -16,7 +16,16 @@
 
 namespace {
 
-using rendertest::RenderTest;
+// The engine's own AVI reader serves the clips: the stand-in backends open
+// nothing.
+class AviSourceRenderTest : public rendertest::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    mediatest::Control("QT", "open=-3");
+    mediatest::Control("DS", "open=-3");
+  }
+};
 
 // Frame i of a clip whose colours change across, down and in time, so that
 // rows or frames out of place show.
@@ -37,11 +46,7 @@ std::string ClipSource(const std::string& file, const std::string& extra) {
          "\nSource[Clip].OutputPosition = 0, 0, 100, 100\nSource[Clip].RenderOrder = 1\n" + extra;
 }
 
-TEST_F(RenderTest, UnchangedSourceFramesGoToTheFileAsTheyAre) {
-  // The engine's own AVI reader serves the clip: the stand-in backends
-  // open nothing.
-  mediatest::Control("QT", "open=-3");
-  mediatest::Control("DS", "open=-3");
+TEST_F(AviSourceRenderTest, UnchangedSourceFramesGoToTheFileAsTheyAre) {
   const std::string clip = avitest::MakeIndexedAvi("clip.avi", 2, 10, false);
   const std::string grey = rendertest::SolidBmp("corner.bmp", 8, 8, 0x808080);
   struct Case {
@@ -88,15 +93,9 @@ TEST_F(RenderTest, UnchangedSourceFramesGoToTheFileAsTheyAre) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A file that fills up while frames pass unconverted fails the render, as
 // it does when they are drawn.
-TEST_F(RenderTest, APassedFrameThatCannotBeWrittenFailsTheRender) {
-  mediatest::Control("QT", "open=-3");
-  mediatest::Control("DS", "open=-3");
+TEST_F(AviSourceRenderTest, APassedFrameThatCannotBeWrittenFailsTheRender) {
   const std::string clip = avitest::MakeIndexedAvi("full-clip.avi", 2, 10, false);
   Script(ClipSource(clip, "") + "@00:00:00.00\n");
   Settings(avitest::kW, avitest::kH, 10);
@@ -112,17 +111,11 @@ TEST_F(RenderTest, APassedFrameThatCannotBeWrittenFailsTheRender) {
   EXPECT_GT(vl::LastRenderFrameCounts().unchanged, 0);  // the frames did take the unconverted path
 }
 
-}  // namespace
-
-namespace {
-
 // A clip that fills the frame unchanged is converted by its reader straight
 // into the frame it is drawn on (the preview shows every frame drawn): the
 // frame holds exactly the clip's own pixels, and what is drawn over it (a
 // picture-in-picture, a title) still lands on top.
-TEST_F(RenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
-  mediatest::Control("QT", "open=-3");
-  mediatest::Control("DS", "open=-3");
+TEST_F(AviSourceRenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
   const std::string clip = avitest::MakeIndexedAvi("bottom.avi", 1, 10, false, Ramps);
   const uint32_t kPipColour = 0x3060C0;
   const std::string pip = rendertest::SolidBmp("pip.bmp", 8, 8, kPipColour);
@@ -170,16 +163,10 @@ TEST_F(RenderTest, AnUnchangedBottomLayerShowsTheClipsOwnPixels) {
   vl::VideoFileClose(&reference);
 }
 
-}  // namespace
-
-namespace {
-
 // The handle's rows made when read: the rows a fetch gives, the last frame
 // held up to the clip's end and nothing past it; and the handle no longer
 // points at a fetched picture.
-TEST_F(RenderTest, AClipHandsItsPictureOverAsRowsLikeAFetch) {
-  mediatest::Control("QT", "open=-3");
-  mediatest::Control("DS", "open=-3");
+TEST_F(AviSourceRenderTest, AClipHandsItsPictureOverAsRowsLikeAFetch) {
   const std::string clip = avitest::MakeIndexedAvi("rows.avi", 1, 10, false, Ramps);
   vl::VideoFile vf{};
   ASSERT_EQ(vl::VideoFileOpen(&vf, clip.c_str(), true), 0);
@@ -215,9 +202,7 @@ TEST_F(RenderTest, AClipHandsItsPictureOverAsRowsLikeAFetch) {
 // workers read them: every frame is what the compositor draws from the
 // whole picture a fetch gives, scaled by nearest pixel and by bilinear
 // blending.
-TEST_F(RenderTest, AScaledClipDrawnFromRowsIsTheWholePictureDrawn) {
-  mediatest::Control("QT", "open=-3");
-  mediatest::Control("DS", "open=-3");
+TEST_F(AviSourceRenderTest, AScaledClipDrawnFromRowsIsTheWholePictureDrawn) {
   const std::string clip = avitest::MakeIndexedAvi("scaled.avi", 1, 10, false, Ramps);
   vl::VideoFile reference{};
   ASSERT_EQ(vl::VideoFileOpen(&reference, clip.c_str(), true), 0);
@@ -265,9 +250,7 @@ TEST_F(RenderTest, AScaledClipDrawnFromRowsIsTheWholePictureDrawn) {
 // alpha 255, the last frame held up to the clip's end and nothing past it;
 // a size that is not the picture's is refused with nothing written; and the
 // handle no longer points at a fetched picture it let go of.
-TEST_F(RenderTest, AClipConvertsStraightIntoRowsLikeAFetch) {
-  mediatest::Control("QT", "open=-3");
-  mediatest::Control("DS", "open=-3");
+TEST_F(AviSourceRenderTest, AClipConvertsStraightIntoRowsLikeAFetch) {
   const std::string clip = avitest::MakeIndexedAvi("straight.avi", 1, 10, false);
   vl::VideoFile vf{};
   ASSERT_EQ(vl::VideoFileOpen(&vf, clip.c_str(), true), 0);
