@@ -139,10 +139,13 @@ Status Writer::State::setupVideo(const VideoEncoderSettings& v) {
 
 Status Writer::State::setupAudio(const AudioEncoderSettings& a) {
   if ((a.channels != 1 && a.channels != 2) || (a.bits != 8 && a.bits != 16) || a.sampleRate <= 0 ||
-      a.sampleRate > 768000) {
+      a.sampleRate > 768000 || a.encodedChannels < 0 || a.encodedChannels > 2 ||
+      a.encodedSampleRate < 0 || a.encodedSampleRate > 768000) {
     return Failure(Code::kInvalidArgument,
                    "audio must be 1 or 2 channels of 8 or 16 bits at a positive rate");
   }
+  const int outRate = a.encodedSampleRate > 0 ? a.encodedSampleRate : a.sampleRate;
+  const int outChannels = a.encodedChannels > 0 ? a.encodedChannels : a.channels;
   const AVCodec* codec = avcodec_find_encoder_by_name(a.codec.c_str());
   if (!codec || codec->type != AVMEDIA_TYPE_AUDIO) {
     return Failure(Code::kUnsupported,
@@ -158,20 +161,20 @@ Status Writer::State::setupAudio(const AudioEncoderSettings& a) {
   }
   if (codec->supported_samplerates) {
     bool taken = false;
-    for (const int* r = codec->supported_samplerates; *r; ++r) taken = taken || *r == a.sampleRate;
+    for (const int* r = codec->supported_samplerates; *r; ++r) taken = taken || *r == outRate;
     if (!taken) {
       return Failure(Code::kUnsupported, "the " + a.codec +
                                              " encoder does not take a sample rate of " +
-                                             std::to_string(a.sampleRate) + " Hz");
+                                             std::to_string(outRate) + " Hz");
     }
   }
   audio.reset(avcodec_alloc_context3(codec));
   if (!audio) return Failure(Code::kNoMemory, "out of memory creating the audio encoder");
   AVCodecContext* c = audio.get();
   c->sample_fmt = format;
-  c->sample_rate = a.sampleRate;
-  av_channel_layout_default(&c->ch_layout, a.channels);
-  c->time_base = AVRational{1, a.sampleRate};
+  c->sample_rate = outRate;
+  av_channel_layout_default(&c->ch_layout, outChannels);
+  c->time_base = AVRational{1, outRate};
   if (a.bitRate > 0) c->bit_rate = a.bitRate;
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Status st = OpenEncoder(c, codec, a.options);
@@ -192,13 +195,13 @@ Status Writer::State::setupAudio(const AudioEncoderSettings& a) {
   AVChannelLayout inLayout{};
   av_channel_layout_default(&inLayout, a.channels);
   SwrContext* raw = nullptr;
-  err = swr_alloc_set_opts2(&raw, &c->ch_layout, format, a.sampleRate, &inLayout, inFormat,
+  err = swr_alloc_set_opts2(&raw, &c->ch_layout, format, outRate, &inLayout, inFormat,
                             a.sampleRate, 0, nullptr);
   resampler.reset(raw);
   av_channel_layout_uninit(&inLayout);
   if (err >= 0) err = swr_init(resampler.get());
   if (err < 0) return AvFailure(Code::kUnsupported, "cannot convert audio for the encoder", err);
-  fifo.reset(av_audio_fifo_alloc(format, a.channels, 4096));
+  fifo.reset(av_audio_fifo_alloc(format, outChannels, 4096));
   if (!fifo) return Failure(Code::kNoMemory, "out of memory creating the audio buffer");
   return Status::Ok();
 }

@@ -113,6 +113,11 @@ struct OpenOptions {
   // Playlist and multi-file formats are always refused.
   std::vector<std::string> formats;
   int decoderThreads = 2;
+  // Which stream of each kind is read: by default the one FFmpeg rates
+  // best; with lastStreams the last enabled one (of those the file marks
+  // as default, when it marks any), as movie players do. Cover art is never
+  // taken as video.
+  bool lastStreams = false;
   bool video = true;
   bool audio = true;
   // Delivered audio shape; 0 picks: mono stays mono, more becomes stereo;
@@ -232,6 +237,11 @@ struct AudioEncoderSettings {
   int sampleRate = 44100;
   int64_t bitRate = 0;
   std::vector<std::pair<std::string, std::string>> options;
+  // The rate and channel count the encoder runs at, when they differ from
+  // the PCM handed to writeAudio: the writer resamples and remixes. 0 keeps
+  // the input's.
+  int encodedSampleRate = 0;
+  int encodedChannels = 0;
 };
 
 struct WriterSettings {

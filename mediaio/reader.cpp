@@ -115,6 +115,20 @@ int PickStream(AVFormatContext* fmt, AVMediaType type) {
   return -1;
 }
 
+// The last stream of `type` that is a real stream, of those marked as
+// default when any is: a movie's enabled track.
+int LastStream(AVFormatContext* fmt, AVMediaType type) {
+  int last = -1, lastDefault = -1;
+  for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+    const AVStream* st = fmt->streams[i];
+    if (st->codecpar->codec_type != type || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+      continue;
+    last = static_cast<int>(i);
+    if (st->disposition & AV_DISPOSITION_DEFAULT) lastDefault = last;
+  }
+  return lastDefault >= 0 ? lastDefault : last;
+}
+
 struct StreamChoice {
   int video = -1;  // usable streams, -1 for none
   int audio = -1;
@@ -130,8 +144,9 @@ StreamChoice DescribeFile(AVFormatContext* fmt, const OpenOptions& options, Medi
   info->durationSeconds = fmt->duration != AV_NOPTS_VALUE && fmt->duration >= 0
                               ? fmt->duration / double(AV_TIME_BASE)
                               : -1;
-  if (options.video) choice.video = PickStream(fmt, AVMEDIA_TYPE_VIDEO);
-  if (options.audio) choice.audio = PickStream(fmt, AVMEDIA_TYPE_AUDIO);
+  auto pick = options.lastStreams ? LastStream : PickStream;
+  if (options.video) choice.video = pick(fmt, AVMEDIA_TYPE_VIDEO);
+  if (options.audio) choice.audio = pick(fmt, AVMEDIA_TYPE_AUDIO);
   if (choice.video >= 0) {
     const AVStream* st = fmt->streams[choice.video];
     DescribeVideo(st, info->originSeconds, &info->video);

@@ -112,14 +112,18 @@ AVFrame* Writer::State::freePicture() {
   return pictures.back().get();
 }
 
+// No PCM flushes what the resampler still holds.
 Status Writer::State::encodeAudio(const std::vector<uint8_t>& pcm) {
   const int samples = static_cast<int>(pcm.size() / inputBlockAlign);
+  // A resampler gives more or fewer samples than it takes.
+  const int room = swr_get_out_samples(resampler.get(), samples);
+  if (room <= 0) return Status::Ok();
   uint8_t** converted = nullptr;
   int err = av_samples_alloc_array_and_samples(&converted, nullptr, audio->ch_layout.nb_channels,
-                                               samples, audio->sample_fmt, 0);
+                                               room, audio->sample_fmt, 0);
   if (err < 0) return fail(AvFailure(Code::kNoMemory, "cannot allocate audio", err));
   const uint8_t* in[1] = {pcm.data()};
-  int got = swr_convert(resampler.get(), converted, samples, in, samples);
+  int got = swr_convert(resampler.get(), converted, room, pcm.empty() ? nullptr : in, samples);
   if (got >= 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(converted), got) < got) {
     got = AVERROR(ENOMEM);
   }
@@ -314,7 +318,7 @@ Status Writer::finish() {
   if (s.headerWritten) {
     if (s.error().ok() && s.video) s.encodeVideo(nullptr);
     if (s.error().ok() && s.audio) {
-      if (s.drainAudio(true).ok()) s.encode(s.audio.get(), s.audioStream, nullptr);
+      if (s.encodeAudio({}).ok() && s.drainAudio(true).ok()) s.encode(s.audio.get(), s.audioStream, nullptr);
     }
     int err = av_write_trailer(s.oc);
     if (err < 0) s.fail(AvFailure(Code::kIoError, "finishing '" + s.path + "' failed", err));

@@ -75,6 +75,38 @@ typedef struct VlWaveFormat {
 
 enum { VL_PCM_FORMAT_TAG = 1 };
 
+/* The header of packed, uncompressed bottom-up rows (width x bytes per
+ * pixel, no padding): how frames travel across the contract. */
+static inline VlBitmapInfoHeader VlPackedFrameHeader(uint32_t width, uint32_t height,
+                                                     uint16_t bitCount) {
+  VlBitmapInfoHeader h;
+  h.size = 40;
+  h.width = (int32_t)width;
+  h.height = (int32_t)height;
+  h.planes = 1;
+  h.bitCount = bitCount;
+  h.compression = 0;
+  h.sizeImage = width * height * (bitCount / 8u);
+  h.xPelsPerMeter = 0;
+  h.yPelsPerMeter = 0;
+  h.clrUsed = 0;
+  h.clrImportant = 0;
+  return h;
+}
+
+/* PCM of `channels` x `bits` bits at `rate` samples a second. */
+static inline VlWaveFormat VlPcmWaveFormat(uint16_t channels, uint16_t bits, uint32_t rate) {
+  VlWaveFormat f;
+  f.formatTag = VL_PCM_FORMAT_TAG;
+  f.channels = channels;
+  f.samplesPerSec = rate;
+  f.bitsPerSample = bits;
+  f.blockAlign = (uint16_t)(channels * bits / 8);
+  f.avgBytesPerSec = (uint32_t)f.blockAlign * rate;
+  f.extraSize = 0;
+  return f;
+}
+
 /* The DirectShow audio-only request: set hasVideo to this and hasAudio to its
  * negation before DsOpen; the backend reads it before clearing the record. */
 enum { VL_DS_AUDIO_ONLY_VIDEO = -22, VL_DS_AUDIO_ONLY_AUDIO = 22 };

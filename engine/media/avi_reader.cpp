@@ -176,14 +176,7 @@ bool ReadAudioHeader(AviRecord* rec, AviState* st, const mediaio::MediaInfo& inf
   }
   const mediaio::AudioFormat out = st->reader->audioFormat();
   VlWaveFormat& f = st->pcmFormat;
-  f = VlWaveFormat{};
-  f.formatTag = VL_PCM_FORMAT_TAG;
-  f.channels = uint16_t(out.channels);
-  f.samplesPerSec = uint32_t(out.sampleRate);
-  f.bitsPerSample = uint16_t(out.bits);
-  f.blockAlign = uint16_t(out.blockAlign());
-  f.avgBytesPerSec = f.blockAlign * f.samplesPerSec;
-  f.extraSize = 0;
+  f = VlPcmWaveFormat(uint16_t(out.channels), uint16_t(out.bits), uint32_t(out.sampleRate));
   if (f.blockAlign == 0 || f.samplesPerSec == 0) {
     LogMessage(VL_LOG_FILE, "AviAudioConvertStart() failed with code %d. Sound from this video will "
                             "not be available.'%s'",

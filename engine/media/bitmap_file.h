@@ -23,19 +23,10 @@ inline constexpr uint32_t kBmpInfoHeaderBytes = 40;
 // outside the file; -4/-5 no memory; -6 pixel data short.
 int VideoFileOpenBitmap(const char* path, VideoFile* vf);
 
-// The header of an uncompressed bottom-up frame whose rows are packed
-// (width x bytes per pixel, no padding): how frames travel between the
-// readers, the compositor and the writers.
+// The header of an uncompressed bottom-up frame whose rows are packed: how
+// frames travel between the readers, the compositor and the writers.
 inline VlBitmapInfoHeader PackedFrameHeader(uint32_t width, uint32_t height, uint16_t bitCount) {
-  VlBitmapInfoHeader h{};
-  h.size = kBmpInfoHeaderBytes;
-  h.width = int32_t(width);
-  h.height = int32_t(height);
-  h.planes = 1;
-  h.bitCount = bitCount;
-  h.compression = 0;
-  h.sizeImage = width * height * (bitCount / 8u);
-  return h;
+  return VlPackedFrameHeader(width, height, bitCount);
 }
 
 // Padded bytes of one BMP file row.

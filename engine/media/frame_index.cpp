@@ -25,6 +25,8 @@ bool TimeReached(double seconds, double instant) {
   return seconds >= instant || instant - seconds <= HalfFloatStep(instant);
 }
 
+double LatestInstantReached(double seconds) { return seconds + HalfFloatStep(seconds); }
+
 double FrameStartSeconds(int64_t n, int64_t rateNum, int64_t rateDen) {
   return double(n) * double(rateDen) / double(rateNum);
 }

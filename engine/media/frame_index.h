@@ -21,6 +21,11 @@ int64_t FrameIndexAt(double seconds, int64_t rateNum, int64_t rateDen);
 // range (where a source stops showing).
 bool TimeReached(double seconds, double instant);
 
+// The latest instant that `seconds` counts as having reached: a reader that
+// answers with the last frame starting at or before a time is asked at this
+// one, so that it follows the same rule.
+double LatestInstantReached(double seconds);
+
 // When frame n starts, in seconds.
 double FrameStartSeconds(int64_t n, int64_t rateNum, int64_t rateDen);
 

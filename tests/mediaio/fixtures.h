@@ -2,10 +2,7 @@
 // holds coded into it so that a test can tell which one it got.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,13 +10,13 @@
 #include <vector>
 
 #include "mediaio/mediaio.h"
+#include "tests/support/ffmpeg_cli.h"
 #include "tests/support/test_env.h"
-
-extern char** environ;
 
 namespace vltest::media {
 
 using namespace vl::mediaio;
+using vltest::RunFfmpeg;
 
 inline constexpr int kWidth = 64;
 inline constexpr int kHeight = 48;
@@ -107,27 +104,6 @@ inline std::string MakeCodedAvi(const std::string& name, bool withAudio = true) 
   st = writer->finish();
   EXPECT_TRUE(st.ok()) << st.message;
   return path;
-}
-
-// Runs the ffmpeg command line (no shell) quietly; true when it succeeded.
-inline bool RunFfmpeg(std::vector<std::string> args, const std::string& stdoutPath = "") {
-  args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!stdoutPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-  }
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 inline OpenOptions Formats(std::vector<std::string> formats) {

@@ -9,15 +9,10 @@
 namespace vl {
 
 VlWaveFormat OutputAudioFormat(int formatCode, uint32_t sampleRate) {
-  VlWaveFormat f{};
-  f.formatTag = VL_PCM_FORMAT_TAG;
-  f.samplesPerSec = sampleRate;
-  if (formatCode == 0) return f;
-  f.channels = (formatCode == 1 || formatCode == 3) ? 1 : 2;
-  f.bitsPerSample = (formatCode == 1 || formatCode == 2) ? 8 : 16;
-  f.blockAlign = uint16_t(f.bitsPerSample * f.channels / 8);
-  f.avgBytesPerSec = f.blockAlign * sampleRate;
-  return f;
+  if (formatCode == 0) return VlPcmWaveFormat(0, 0, sampleRate);
+  const uint16_t channels = (formatCode == 1 || formatCode == 3) ? 1 : 2;
+  const uint16_t bits = (formatCode == 1 || formatCode == 2) ? 8 : 16;
+  return VlPcmWaveFormat(channels, bits, sampleRate);
 }
 
 double AudioChunkRate(bool toFile, double framesPerSecond) {
