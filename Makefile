@@ -31,9 +31,10 @@ tsan: deps
 	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j$(JOBS) -L threaded
 
 # Builds velmora-render in Release, makes the demo media and renders the demo
-# project. DEMO_SECONDS=2 renders a short one (CI does).
+# project to an MP4. DEMO_SECONDS=2 renders a short one, to an AVI as well
+# (CI does).
 demo:
-	bash scripts/demo.sh $(if $(DEMO_SECONDS),--seconds $(DEMO_SECONDS))
+	bash scripts/demo.sh $(if $(DEMO_SECONDS),--seconds $(DEMO_SECONDS) --also-avi)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TSAN_DIR)

@@ -126,7 +126,8 @@ std::span<const OptionRow> RenderOptions() {
        "AVI encoder (see --list-encoders)"},
       {"--video-kbps", nullptr, IntRange(32, 32767, &RS::videoKbps), HS::kOutput, "N",
        "{range} (default: for AVI its encoder's setting,\n"
-       "6291; otherwise 1000)"},
+       "6291; for MOV/MP4 constant quality, x264 CRF 23;\n"
+       "for WMV 1000)"},
       {"--audio-kbps", nullptr, IntRange(4, 999, &RS::audioKbps), HS::kOutput, "N",
        "{range} (default 128)"},
       {"--audio", nullptr, ChoiceOf(kAudioCodes, &RS::audioCode), HS::kOutput, nullptr,

@@ -14,9 +14,15 @@
 namespace vlcli {
 namespace {
 
-// Used for the Windows Media and QuickTime writers when no rate was given;
-// the AVI writer takes its rate from its compression options instead.
-constexpr int kDefaultVideoKbps = 1000;
+// Used for the Windows Media writer when no rate was given. The QuickTime
+// writer keeps a constant quality unless a rate is given; the AVI writer
+// takes its rate from its compression options instead.
+constexpr int kDefaultWindowsMediaKbps = 1000;
+
+int VideoKbpsFor(const RenderSettings& s) {
+  if (s.videoKbps > 0) return s.videoKbps;
+  return s.format == kFormatWindowsMedia ? kDefaultWindowsMediaKbps : 0;
+}
 
 RenderOutcome Failed(std::string message) {
   RenderOutcome outcome;
@@ -122,7 +128,7 @@ RenderOutcome RunRender(const RenderRequest& request, ProgressReporter& progress
   follow.startedAt = engine.now();
   const int started = CreateVideoRange(
       output.path().c_str(), s.start.c_str(), s.end.c_str(), s.format,
-      s.videoKbps > 0 ? s.videoKbps : kDefaultVideoKbps, s.audioKbps, s.width, s.height, s.quality,
+      VideoKbpsFor(s), s.audioKbps, s.width, s.height, s.quality,
       s.fps, s.audioCode, s.sampleRate, s.overscan);
   if (started != 0) return Failed(CreateVideoText(started));
 

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # `make demo`: installs what is missing, builds velmora-render in Release,
-# makes the demo media, renders the demo project and prints the report.
+# makes the demo media, renders the demo project to an MP4 and prints the
+# report.
 #
-#   scripts/demo.sh [--seconds N] [--build-dir DIR] [--out DIR]
+#   scripts/demo.sh [--seconds N] [--also-avi] [--build-dir DIR] [--out DIR]
 #
-# The media are made here, at demo time, with the ffmpeg command line:
-# a test-pattern clip with a tone, a second clip for the picture-in-picture
-# and a small logo bitmap. --seconds shortens the demo (CI renders 2 s).
+# The media are made here, at demo time, with the ffmpeg command line, as a
+# camera writes them: H.264 MP4 clips with B-frames and AAC sound, and a
+# small logo bitmap. --seconds shortens the demo (CI renders 2 s);
+# --also-avi renders the project to an AVI as well, so that both writers
+# are exercised.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SECONDS_LONG=10
+ALSO_AVI=0
 BUILD_DIR=build-release
 OUT_DIR=
 while (($#)); do
   case "$1" in
     --seconds) SECONDS_LONG=$2; shift 2 ;;
+    --also-avi) ALSO_AVI=1; shift ;;
     --build-dir) BUILD_DIR=$2; shift 2 ;;
     --out) OUT_DIR=$2; shift 2 ;;
     *) echo "demo: unknown argument '$1'" >&2; exit 2 ;;
@@ -26,7 +31,9 @@ OUT_DIR=${OUT_DIR:-$BUILD_DIR/demo}
 
 bash scripts/install-deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j"${JOBS:-2}" --target velmora-render
+# The render program and the media modules the engine loads beside itself.
+cmake --build "$BUILD_DIR" -j"${JOBS:-2}" --target velmora-render vl_backend_qt vl_backend_wm9 \
+  vl_backend_ds
 
 mkdir -p "$OUT_DIR"
 MEDIA="$OUT_DIR/media"
@@ -36,15 +43,18 @@ FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
 echo "demo: making the demo media in $MEDIA"
+# Camera-like clips: H.264 (High profile, B-frames, a key frame every 2 s)
+# with AAC sound in MP4.
+camera() { # size rate pattern tone output
+  ff -f lavfi -i "$3=size=$1:rate=$2" -f lavfi -i "sine=frequency=$4:sample_rate=48000" \
+     -t "$SECONDS_LONG" -c:v libx264 -preset veryfast -crf 20 -bf 2 -g $(($2 * 2)) \
+     -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 -movflags +faststart "$5"
+}
 # The main clip: a moving test pattern with a 440 Hz tone, 1280x720 at 30 fps.
-ff -f lavfi -i "testsrc2=size=1280x720:rate=30" \
-   -f lavfi -i "sine=frequency=440:sample_rate=48000" \
-   -t "$SECONDS_LONG" -c:v mpeg4 -vtag XVID -q:v 3 -c:a pcm_s16le -ac 2 "$MEDIA/track.avi"
+camera 1280x720 30 testsrc2 440 "$MEDIA/track.mp4"
 # The picture-in-picture: the older pattern with its frame counter, and a
 # lower tone.
-ff -f lavfi -i "testsrc=size=640x360:rate=30" \
-   -f lavfi -i "sine=frequency=660:sample_rate=48000" \
-   -t "$SECONDS_LONG" -c:v mpeg4 -vtag XVID -q:v 3 -c:a pcm_s16le -ac 2 "$MEDIA/onboard.avi"
+camera 640x360 30 testsrc 660 "$MEDIA/onboard.mp4"
 # The logo: white letters on racing red, a 24-bit bitmap shaped like the
 # small positions (16:9), so that it is not stretched.
 ff -f lavfi -i "color=color=0xB01020:size=320x180" \
@@ -54,17 +64,36 @@ ff -f lavfi -i "color=color=0xB01020:size=320x180" \
 # The project: the clip full frame, the second one as a picture-in-picture
 # with its title, the logo fading in, a flash on the picture-in-picture.
 flash_at=$(awk -v s="$SECONDS_LONG" 'BEGIN { printf "%.2f", s * 0.4 }')
-OUTPUT="$OUT_DIR/velmora-demo.avi"
+render() { # output report
+  "$BUILD_DIR/bin/velmora-render" \
+    --source "$MEDIA/track.mp4@_Full" --name Track \
+    --source "$MEDIA/onboard.mp4@Quarter - Top Right" --name Onboard --title top --volume 40 \
+    --source "$MEDIA/logo.bmp@Small - Bottom Left" --name Logo \
+    --event "0:FadeIn:Logo" \
+    --event "$flash_at:Flash:Onboard" \
+    --event "$SECONDS_LONG:EndVideo" \
+    -o "$1" --size 1280x720 --fps 30 --rate 48000 --quality 3 --json >"$2"
+}
+
+# What a player needs to find in the file: the codecs named, and a length.
+check_output() { # file video-codec audio-codec
+  local found
+  found=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$1" | tr '\n' ' ')
+  [[ "$found" == *"$2"* && "$found" == *"$3"* ]] || {
+    echo "demo: $1 holds '$found', not $2 with $3" >&2; exit 1; }
+}
+
+OUTPUT="$OUT_DIR/velmora-demo.mp4"
 REPORT="$OUT_DIR/report.json"
 echo "demo: rendering $SECONDS_LONG s to $OUTPUT"
-"$BUILD_DIR/bin/velmora-render" \
-  --source "$MEDIA/track.avi@_Full" --name Track \
-  --source "$MEDIA/onboard.avi@Quarter - Top Right" --name Onboard --title top --volume 40 \
-  --source "$MEDIA/logo.bmp@Small - Bottom Left" --name Logo \
-  --event "0:FadeIn:Logo" \
-  --event "$flash_at:Flash:Onboard" \
-  --event "$SECONDS_LONG:EndVideo" \
-  -o "$OUTPUT" --size 1280x720 --fps 30 --rate 48000 --quality 3 --json >"$REPORT"
-
+render "$OUTPUT" "$REPORT"
+check_output "$OUTPUT" h264 aac
 echo "demo: wrote $OUTPUT"
 echo "demo: report $(cat "$REPORT")"
+
+if ((ALSO_AVI)); then
+  echo "demo: rendering $SECONDS_LONG s to $OUT_DIR/velmora-demo.avi"
+  render "$OUT_DIR/velmora-demo.avi" "$OUT_DIR/report-avi.json"
+  check_output "$OUT_DIR/velmora-demo.avi" mpeg4 pcm_s16le
+  echo "demo: report $(cat "$OUT_DIR/report-avi.json")"
+fi

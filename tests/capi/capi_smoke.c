@@ -69,7 +69,8 @@ static void check_log(const char* dir, pid_t pid, char* script, size_t size) {
 int main(void) {
   CHECK(InitVL(NULL) == 0);
   CHECK(strcmp(GetAppVersion(), "1.7.1") == 0);
-  CHECK(MediaLibraryStatus() == 0);
+  /* The three media modules ship beside the engine library. */
+  CHECK(MediaLibraryStatus() == 7);
   CHECK(strcmp(GetCleanTimeString("1:05"), "00:01:05.00") == 0);
   CHECK(strcmp(GetTimeStringFromValue(3725.5f), "01:02:05.50") == 0);
   CHECK(GetTimeStringSeconds("1:05.5") == 6550);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/stop_signal.h"
+#include "mediaio/mediaio.h"
 #include "tests/media/avi_fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -246,11 +247,36 @@ TEST(CliProgram, OutputsThatCannotBeWrittenFailClearly) {
       {dir + "/out.mp4", "QuickTime output needs its backend module"},
       {dir + "/out.wmv", "Windows Media output needs its backend module"},
   };
+  // The media modules are missing from an installation without them.
+  const std::string noModules = vltest::MakeTempSubdir("no-modules");
+  setenv("VL_PLUGIN_DIR", noModules.c_str(), 1);
   for (const auto& c : cases) {
     RunResult r = RunProgram({"--source", clip, "-o", c.output});
     EXPECT_EQ(r.exitCode, 1) << c.output;
     EXPECT_TRUE(Has(r.err, "velmora-render: error: " + c.message)) << r.err;
     EXPECT_NE(access(c.output.c_str(), F_OK), 0) << c.output;
+  }
+  unsetenv("VL_PLUGIN_DIR");
+}
+
+// MP4, MOV and WMV renders go through the media modules and carry the
+// picture and the sound.
+TEST(CliProgram, MovieOutputsCarryPictureAndSound) {
+  const std::string clip = avitest::MakeIndexedAvi("sound.avi", 1, 25, true);
+  for (const char* name : {"out.mp4", "out.mov", "out.wmv"}) {
+    const std::string output = vltest::TestDir() + "/" + name;
+    RunResult r = RunProgram({"--source", clip, "-o", output, "--size", "64x48", "--fps", "25",
+                              "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+    vl::mediaio::OpenOptions options;
+    options.formats = {"mov", "asf"};
+    vl::mediaio::MediaInfo info;
+    vl::mediaio::Status st = vl::mediaio::Probe(output, options, &info);
+    ASSERT_TRUE(st.ok()) << name << ": " << st.message;
+    EXPECT_TRUE(info.hasVideo) << name;
+    EXPECT_TRUE(info.hasAudio) << name;
+    EXPECT_EQ(info.video.width, 64) << name;
+    EXPECT_NEAR(info.video.durationSeconds, 1.0, 0.05) << name;
   }
 }
 

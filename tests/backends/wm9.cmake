@@ -1,0 +1,1 @@
+vl_backend_test_suite(vl_backend_wm9_tests vl_backend_wm9 wm9)
