@@ -20,7 +20,10 @@
 #   pip4     the background and four clips scaled into the small corner
 #            positions (596x335) at 30 % transparency, five sound tracks mixed
 #   4k       one 3840x2160 clip decoded and encoded again
-# Output: the source's size at 30 fps, the AVI writer's default preset
+#   mp4      the notitle scene as a user meets it: both clips H.264 MP4 with
+#            AAC, rendered to MP4 (x264 at CRF 23, its default preset, AAC
+#            at 128 kbit/s) on both sides
+# AVI scenes' output: the source's size at 30 fps, the AVI writer's default preset
 # (mpeg4 tagged XVID, 786,432 bytes/s, a key frame every second, no
 # B-frames) and 16-bit stereo PCM at 48 kHz. The preset's quality (8000)
 # picks a fixed quantiser only when no data rate is set, so both sides
@@ -43,11 +46,11 @@ while (($#)); do
     --render) render=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
-    title | notitle | one | pip4 | 4k) scenes+=("$1"); shift ;;
-    *) echo "unknown argument '$1' (scenes: title notitle one pip4 4k)" >&2; exit 2 ;;
+    title | notitle | one | pip4 | 4k | mp4) scenes+=("$1"); shift ;;
+    *) echo "unknown argument '$1' (scenes: title notitle one pip4 4k mp4)" >&2; exit 2 ;;
   esac
 done
-((${#scenes[@]})) || scenes=(title notitle one pip4 4k)
+((${#scenes[@]})) || scenes=(title notitle one pip4 4k mp4)
 
 threads=2
 fps=30
@@ -72,15 +75,18 @@ trap 'rm -rf "$work"' EXIT
 
 # The test clips, made when a scene first needs one, each of distinct
 # content and pitch. The file name (without .avi) is the source's name.
+# Names ending in "m" are camera-like MP4s (make_camera_clip).
 declare -A clip_source=([bg]=testsrc2 [pip]=mandelbrot [pip2]=smptehdbars [pip3]=rgbtestsrc
-                        [pip4]=testsrc [uhd]=testsrc2)
-declare -A clip_tone=([bg]=440 [pip]=660 [pip2]=550 [pip3]=770 [pip4]=880 [uhd]=440)
+                        [pip4]=testsrc [uhd]=testsrc2 [bgm]=testsrc2 [pipm]=mandelbrot)
+declare -A clip_tone=([bg]=440 [pip]=660 [pip2]=550 [pip3]=770 [pip4]=880 [uhd]=440 [bgm]=440
+                      [pipm]=660)
 clip() {  # name; prints the clip's path
-  local path=$work/$1.avi size=1920x1080
+  local path=$work/$1.avi size=1920x1080 make=make_test_clip
   [[ $1 == uhd ]] && size=3840x2160
+  [[ $1 == *m ]] && path=$work/$1.mp4 make=make_camera_clip
   if [[ ! -f "$path" ]]; then
     echo "Making the ${seconds} s $size ${fps} fps clip $1 ..." >&2
-    make_test_clip "${clip_source[$1]}" "$size" "$fps" "$seconds" "${clip_tone[$1]}" "$rate" "$path"
+    "$make" "${clip_source[$1]}" "$size" "$fps" "$seconds" "${clip_tone[$1]}" "$rate" "$path"
   fi
   echo "$path"
 }
@@ -113,8 +119,14 @@ overlay_graph() {  # after-filters rectangle...
 set_scene() {  # name
   local bg pip transparency=(--transparency 30) sources=() peer_inputs=() peer_graph=()
   reference=""
-  width=1920 height=1080
+  width=1920 height=1080 out=avi
   case $1 in
+    mp4)
+      bg=$(clip bgm) pip=$(clip pipm) out=mp4
+      sources=(--source "$bg@_Full" --source "$pip@Quarter - Top Right" "${transparency[@]}")
+      peer_inputs=("$bg" "$pip")
+      peer_graph=(-filter_complex "$(overlay_graph "" 960:0:960:540)" -map "[v]" -map "[a]")
+      ;;
     title | notitle)
       bg=$(clip bg) pip=$(clip pip)
       local title=() drawtext=""
@@ -163,19 +175,30 @@ set_scene() {  # name
   esac
   # The render's end excludes it: 0 to 10 s is 300 frames, as ffmpeg writes.
   ours=(env VL_CPUS="$threads" "$render" --quiet --end "$seconds" "${sources[@]}"
-        -o "$work/ours.avi" --size "${width}x$height" --fps "$fps" --rate "$rate")
+        -o "$work/ours.$out" --size "${width}x$height" --fps "$fps" --rate "$rate")
   peer=(ffmpeg -nostdin -hide_banner -loglevel error -y)
   local input
   for input in "${peer_inputs[@]}"; do peer+=(-threads "$threads" -i "$input"); done
-  peer+=(-filter_complex_threads "$threads" "${peer_graph[@]}"
-         -c:v mpeg4 -vtag XVID -b:v $((786432 * 8)) -g "$fps" -bf 0 -threads "$threads"
-         "${test_clip_colour_tags[@]}" -c:a pcm_s16le -ar "$rate" -ac 2 -f avi "$work/peer.avi")
+  peer+=(-filter_complex_threads "$threads" "${peer_graph[@]}")
+  if [[ $out == mp4 ]]; then
+    # What velmora-render's MP4 writer uses: x264 at CRF 23 with its default
+    # preset, BT.709 tags, AAC at 128 kbit/s.
+    peer+=(-c:v libx264 -crf 23 -pix_fmt yuv420p -threads "$threads" "${test_clip_colour_tags[@]}"
+           -c:a aac -b:a 128k -ar "$rate" -ac 2 "$work/peer.mp4")
+  else
+    peer+=(-c:v mpeg4 -vtag XVID -b:v $((786432 * 8)) -g "$fps" -bf 0 -threads "$threads"
+           "${test_clip_colour_tags[@]}" -c:a pcm_s16le -ar "$rate" -ac 2 -f avi "$work/peer.avi")
+  fi
 }
 
 check_output() {  # ours | peer
   local writer=ffmpeg
   [[ $1 == ours ]] && writer=velmora-render
-  verify_avi "$work/$1.avi" "$writer" "$width" "$height" "$frames" "$sound_bytes"
+  if [[ $out == mp4 ]]; then
+    verify_movie "$work/$1.mp4" "$writer" "$width" "$height" "$frames" h264 aac
+  else
+    verify_avi "$work/$1.avi" "$writer" "$width" "$height" "$frames" "$sound_bytes"
+  fi
 }
 
 for scene in "${scenes[@]}"; do
@@ -186,10 +209,10 @@ for scene in "${scenes[@]}"; do
   report_paired "scene $scene end to end, $frames frames ${width}x$height at $fps fps with 48 kHz stereo, $threads threads each" \
     "$work" velmora-render ffmpeg
   printf '  output sizes: velmora-render %d bytes, ffmpeg %d bytes\n' \
-    "$(stat -c %s "$work/ours.avi")" "$(stat -c %s "$work/peer.avi")"
-  printf '  PSNR velmora-render vs ffmpeg: %s dB\n' "$(psnr_between "$work/ours.avi" "$work/peer.avi")"
+    "$(stat -c %s "$work/ours.$out")" "$(stat -c %s "$work/peer.$out")"
+  printf '  PSNR velmora-render vs ffmpeg: %s dB\n' "$(psnr_between "$work/ours.$out" "$work/peer.$out")"
   if [[ -n "$reference" ]]; then
-    printf '  PSNR velmora-render vs source: %s dB\n' "$(psnr_between "$work/ours.avi" "$reference")"
-    printf '  PSNR ffmpeg vs source:         %s dB\n' "$(psnr_between "$work/peer.avi" "$reference")"
+    printf '  PSNR velmora-render vs source: %s dB\n' "$(psnr_between "$work/ours.$out" "$reference")"
+    printf '  PSNR ffmpeg vs source:         %s dB\n' "$(psnr_between "$work/peer.$out" "$reference")"
   fi
 done

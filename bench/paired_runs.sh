@@ -116,3 +116,23 @@ verify_avi() {  # file writer width height frames sound-bytes
     exit 1
   fi
 }
+
+# Stops unless the movie $1 written by $2 holds a $6 video stream of $3x$4
+# with $5 frames and a $7 sound stream at least as long, within one frame,
+# as the pictures.
+verify_movie() {  # file writer width height frames video-codec audio-codec
+  local video sound length
+  video=$(ffprobe -v error -select_streams v:0 -count_frames \
+    -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 "$1")
+  if [[ "$video" != "$6,$3,$4,$5" ]]; then
+    echo "$2 wrote a bad video stream: '$video' (want $6,$3,$4,$5)" >&2
+    exit 1
+  fi
+  sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration \
+    -of csv=p=0 "$1")
+  length=${sound#*,}
+  if [[ "${sound%%,*}" != "$7" ]] || ! awk -v l="$length" -v f="$5" 'BEGIN { exit !(l + 0.034 >= f / 30) }'; then
+    echo "$2 wrote a bad sound stream: '$sound' (want $7 of $5 frames' length)" >&2
+    exit 1
+  fi
+}

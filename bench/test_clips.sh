@@ -17,3 +17,13 @@ make_test_clip() {  # source size fps seconds tone-hz sample-rate output
     -vf "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" "${test_clip_colour_tags[@]}" \
     -c:v mpeg4 -vtag XVID -q:v 3 -c:a pcm_s16le -ar "$6" -ac 2 "$7"
 }
+
+# Makes the camera-like clip $7: as make_test_clip, but H.264 (B-frames, a
+# key frame every 2 s) with AAC sound in MP4, as cameras and phones write.
+make_camera_clip() {  # source size fps seconds tone-hz sample-rate output
+  ffmpeg -nostdin -hide_banner -loglevel error -y \
+    -f lavfi -i "$1=s=$2:r=$3" -f lavfi -i "sine=frequency=$5:sample_rate=$6" -t "$4" \
+    -vf "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" "${test_clip_colour_tags[@]}" \
+    -c:v libx264 -preset veryfast -crf 18 -bf 2 -g $(($3 * 2)) -c:a aac -b:a 192k -ar "$6" -ac 2 \
+    "$7"
+}

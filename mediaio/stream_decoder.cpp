@@ -98,6 +98,14 @@ Status StreamDecoder::next(AVFrame* frame) {
         continue;
       }
     }
+    if (!packetPending_) {
+      // Frame threads take this setting with each packet they are given.
+      const bool droppable = dropBefore_ != AV_NOPTS_VALUE && packet_->pts != AV_NOPTS_VALUE &&
+                             packet_->pts < dropBefore_;
+      codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      if (droppable && (latestDroppable_ == AV_NOPTS_VALUE || packet_->pts > latestDroppable_))
+        latestDroppable_ = packet_->pts;
+    }
     err = avcodec_send_packet(codec_.get(), packet_.get());
     if (err == AVERROR(EAGAIN)) {
       packetPending_ = true;  // the decoder first wants its frames taken

@@ -28,6 +28,17 @@ class StreamDecoder {
   Status seek(int64_t ts);
   Status seekToStart();
 
+  // Lets the decoder drop the pictures of packets that start before
+  // `ticks` when no other picture refers to them (AV_NOPTS_VALUE: drop
+  // none): the frames a scrub passes over on its way to its target.
+  void dropUnreferencedBefore(int64_t ticks) {
+    dropBefore_ = ticks;
+    latestDroppable_ = AV_NOPTS_VALUE;
+  }
+  // The latest start among the packets sent since that call that the
+  // decoder was allowed to drop; AV_NOPTS_VALUE when none.
+  int64_t latestDroppable() const { return latestDroppable_; }
+
   // The time of the last key frame at or before ts from the file's index,
   // AV_NOPTS_VALUE when the index does not tell.
   int64_t keyFrameAtOrBefore(int64_t ts) const;
@@ -48,6 +59,8 @@ class StreamDecoder {
   StopSignal* stop_ = nullptr;
   bool packetPending_ = false;  // packet_ holds a packet the decoder refused for now
   bool flushSent_ = false;      // the end of the input was signalled to the decoder
+  int64_t dropBefore_ = AV_NOPTS_VALUE;
+  int64_t latestDroppable_ = AV_NOPTS_VALUE;
 };
 
 }  // namespace vl::mediaio

@@ -61,6 +61,25 @@ void VideoDecoder::forgetFrames() {
 }
 
 Status VideoDecoder::advanceTo(int64_t target) {
+  // Frames that end well before the target are never shown: the decoder
+  // may drop those no other frame refers to, which halves the work of a
+  // scrub through B-frames. Should the frame showing at the target turn out
+  // to be older than one that was allowed to go (frame times with gaps),
+  // the target is reached again without dropping anything.
+  const int64_t passedOver = target - 2 * ticksPerFrame_;
+  const bool mayDrop = dropUnreferenced_ && ticksPerFrame_ > 1 && passedOver > currentPts_;
+  decoder_->dropUnreferencedBefore(mayDrop ? passedOver : AV_NOPTS_VALUE);
+  Status st = advanceOn(target);
+  const int64_t dropped = decoder_->latestDroppable();
+  decoder_->dropUnreferencedBefore(AV_NOPTS_VALUE);
+  if (!st.ok() || dropped == AV_NOPTS_VALUE || !haveCurrent_ || currentPts_ >= dropped) return st;
+  dropUnreferenced_ = false;
+  st = seekTo(target);
+  dropUnreferenced_ = true;
+  return st;
+}
+
+Status VideoDecoder::advanceOn(int64_t target) {
   touched_ = true;
   for (;;) {
     if (!haveLookahead_) {

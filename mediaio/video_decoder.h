@@ -23,8 +23,11 @@ class VideoDecoder {
   // The next frame into *frame with its time in stream ticks (made up from
   // the frame rate when the file gives none).
   Status decodeNext(FramePtr* frame, int64_t* pts);
-  // Decodes on until `current_` is the last frame at or before target.
+  // Decodes on until `current_` is the last frame at or before target,
+  // letting the decoder skip frames that cannot show there.
   Status advanceTo(int64_t target);
+  // The same, decoding every frame.
+  Status advanceOn(int64_t target);
   // Seeks so that decoding from there reaches target; backs off when the
   // demuxer lands after it.
   Status seekTo(int64_t target);
@@ -60,6 +63,7 @@ class VideoDecoder {
   bool touched_ = false;  // decoding has moved away from the file's start
   int64_t lastPts_ = AV_NOPTS_VALUE;
   bool risingTimes_ = true;  // every frame so far came later than the one before
+  bool dropUnreferenced_ = true;  // off while a target is reached again without dropping
 
   // The converted picture of current_.
   PictureConverter converter_;

@@ -73,6 +73,26 @@ TEST(QtReader, RandomOrderGivesWhatSequentialGives) {
   }
 }
 
+// A scrub lets the decoder skip frames no other frame needs on its way to
+// the target; a frame before a gap in the frame times still shows across
+// the gap, even when it is such a frame.
+TEST(QtReader, FrameBeforeAGapShowsAcrossItWhenScrubbedTo) {
+  ClipSpec spec;
+  spec.frames = 60;
+  // Frames 30 on start 1.2 s later; every B-frame is one that no frame
+  // refers to.
+  spec.videoArgs = {"-vf", "setpts='if(gte(N,30),PTS+30,PTS)'", "-vsync", "vfr", "-c:v", "libx264",
+                    "-preset", "ultrafast", "-qp", "10", "-bf", "2", "-g", "100",
+                    "-x264-params", "b-pyramid=none:scenecut=0", "-pix_fmt", "yuv420p"};
+  OpenRecord rec(MakeClip("gap.mp4", spec));
+  ASSERT_EQ(rec.code(), 0);
+  for (float t : {2.3f, 1.5f, 2.1f, 1.3f, 2.35f, 1.17f}) {
+    EXPECT_EQ(rec.frameAt(t), 29) << "at " << t;
+    EXPECT_EQ(rec.frameAt(0.04f), 1);  // back to the start each time
+  }
+  EXPECT_EQ(rec.frameAt(2.4f), 30);
+}
+
 TEST(QtReader, NothingPastTheEndAndNoVideoInSoundFiles) {
   ClipSpec spec;
   spec.frames = 25;
