@@ -67,18 +67,11 @@ int Scrub(const char* path, int count, unsigned seed) {
 template <typename Create, typename Put, typename PutAudio, typename Close>
 int EncodeWith(Create create, Put put, PutAudio putAudio, Close close, const char* raw, int width,
                int height, int frames, const char* out, uint32_t videoKbps) {
+  // Frames are read from the file as they are needed (over and over), as
+  // the ffmpeg command line reads them: neither side holds them all.
   FILE* f = std::fopen(raw, "rb");
   if (!f) return Fail("opening the raw frames", -1);
   const size_t frameBytes = size_t(width) * size_t(height) * 4;
-  std::vector<std::vector<uint8_t>> pictures;
-  for (;;) {
-    std::vector<uint8_t> p(frameBytes);
-    if (std::fread(p.data(), 1, frameBytes, f) != frameBytes) break;
-    pictures.push_back(std::move(p));
-  }
-  std::fclose(f);
-  if (pictures.empty()) return Fail("reading the raw frames", -1);
-
   const float fps = 30;
   const int rate = 48000;
   std::vector<uint8_t> frame(frameBytes);
@@ -94,7 +87,11 @@ int EncodeWith(Create create, Put put, PutAudio putAudio, Close close, const cha
   rec.audio = reinterpret_cast<uint8_t*>(pcm.data());
   if (int code = create(out, &rec)) return Fail("Create", code);
   for (int n = 0; n < frames; ++n) {
-    std::memcpy(frame.data(), pictures[size_t(n) % pictures.size()].data(), frameBytes);
+    if (std::fread(frame.data(), 1, frameBytes, f) != frameBytes) {
+      std::rewind(f);
+      if (std::fread(frame.data(), 1, frameBytes, f) != frameBytes)
+        return Fail("reading the raw frames", -1);
+    }
     for (size_t i = 0; i < pcm.size() / 2; ++i) {
       const double t = double(size_t(n) * pcm.size() / 2 + i) / rate;
       pcm[2 * i] = pcm[2 * i + 1] = int16_t(6000 * std::sin(2 * M_PI * 440 * t));
@@ -103,6 +100,7 @@ int EncodeWith(Create create, Put put, PutAudio putAudio, Close close, const cha
     if (int code = put(&rec, float(n) / fps)) return Fail("PutFrame", code);
     if (int code = putAudio(&rec, float(n) / fps)) return Fail("PutAudio", code);
   }
+  std::fclose(f);
   if (int code = close(&rec)) return Fail("Close", code);
   return 0;
 }

@@ -95,6 +95,8 @@ for part in "${parts[@]}"; do
         }
         compare_alternately "$runs" "encode 300 frames 1080p30 with sound to $kind" ours theirs \
           "$work" check_encode
+        printf '  output sizes: ours %d bytes, ffmpeg %d bytes\n' "$(stat -c %s "$out")" \
+          "$(stat -c %s "$peer_out")"
       done
       ;;
   esac
