@@ -33,7 +33,6 @@
 #include "backends/contract/vl_backend.h"
 #include "backends/ds/ds_audio.h"
 #include "backends/ds/ds_testing.h"
-#include "engine/media/frame_index.h"
 #include "mediaio/mediaio.h"
 
 namespace vl::ds {
@@ -198,10 +197,6 @@ void SetUpAudio(DSstruct* rec, Stream* s) {
   rec->hasAudio = 1;
 }
 
-// The time to ask the reader for the frame showing at `seconds`: a time
-// within half a float step below a frame's start counts as that frame.
-double ReaderTime(float seconds) { return LatestInstantReached(double(seconds)); }
-
 bool NothingToShowAt(const Stream* s, float seconds) {
   // Written so that NaN lands here too.
   return !(seconds <= s->duration) || !s->frames;
@@ -312,7 +307,7 @@ void DsSeek(DSstruct* rec, float seconds) {
   Diag().note("DsSeek to %.03f", double(seconds));
   // Audio positions itself on demand; the picture is decoded now, so that
   // the fetch that follows finds it ready.
-  if (s->frames) s->frames->request(vl::ds::ReaderTime(seconds));
+  if (s->frames) s->frames->request(seconds);
 }
 
 void DsSetPlaybackRate(DSstruct*, float) {}
@@ -320,7 +315,7 @@ void DsSetPlaybackRate(DSstruct*, float) {}
 void DsPrepareFrame(DSstruct* rec, float seconds) {
   Stream* s = StateOf(rec);
   if (!s || vl::ds::NothingToShowAt(s, seconds)) return;
-  s->frames->request(vl::ds::ReaderTime(seconds));
+  s->frames->request(seconds);
 }
 
 int DsGetFrame(DSstruct* rec, float seconds) {
@@ -328,7 +323,7 @@ int DsGetFrame(DSstruct* rec, float seconds) {
   Stream* s = StateOf(rec);
   if (!s) return kMissing;
   if (NothingToShowAt(s, seconds)) return kNothingThere;
-  s->frames->request(ReaderTime(seconds));  // nothing new when it was prepared
+  s->frames->request(seconds);  // nothing new when it was prepared
   mediaio::Status why;
   switch (s->frames->collect(Lib().frameDeadlineMs.load(), &why)) {
     case vl::backend::FrameWorker::Outcome::kReady:

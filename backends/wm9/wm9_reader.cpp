@@ -67,9 +67,9 @@ void ShowFront(WM9struct* rec, InputState& s) {
   s.shownStart = s.worker->frontStart();
 }
 
-void ReadAhead(InputState& s, double q) {
+void ReadAhead(InputState& s, double x) {
   if (s.framePeriod <= 0 || s.aheadPending) return;
-  const double at = q + s.framePeriod;
+  const double at = x + s.framePeriod;
   if (at > s.duration) return;
   s.worker->request(at);
   s.aheadPending = true;
@@ -78,9 +78,10 @@ void ReadAhead(InputState& s, double q) {
 
 int GetFrame(WM9struct* rec, InputState& s, float seconds) {
   const double x = seconds;
-  const double q = vl::LatestInstantReached(x) + s.halfTick;
+  // The reader's time for x: the frame rule's allowances included.
+  const double q = s.worker ? s.worker->readerTime(x) : x;
   if (rec->frame && Shows(s, q)) {
-    ReadAhead(s, q);
+    ReadAhead(s, x);
     return 0;
   }
   if (!s.hasVideo || !(x <= s.duration)) {
@@ -103,12 +104,12 @@ int GetFrame(WM9struct* rec, InputState& s, float seconds) {
     if (ahead == FrameWorker::Outcome::kReady) {
       ShowFront(rec, s);
       if (Shows(s, q)) {
-        ReadAhead(s, q);
+        ReadAhead(s, x);
         return 0;
       }
     }
   }
-  s.worker->request(q);
+  s.worker->request(x);
   switch (s.worker->collect(kThreadWaitMs, &why)) {
     case FrameWorker::Outcome::kTimedOut:
       Diag().note("GetFrameThread wait period expired or failed!");
@@ -122,7 +123,7 @@ int GetFrame(WM9struct* rec, InputState& s, float seconds) {
     case FrameWorker::Outcome::kReady: break;
   }
   ShowFront(rec, s);
-  ReadAhead(s, q);
+  ReadAhead(s, x);
   return 0;
 }
 
@@ -251,8 +252,6 @@ int OpenInto(const char* path, WM9struct* rec, InputState& s) {
     Diag().note("%d x %d  %d BPP", width, height, 32);
     s.frameDurationMinimum = FrameDurationFromRate(info.video.frameRate);
     Diag().note("FrameDurationMinimum = %lld", Hns(s.frameDurationMinimum));
-    const double tick = info.video.timeBase.value();
-    if (tick > 0) s.halfTick = std::min(tick / 2, s.frameDurationMinimum / 4);
   }
   Diag().note("VidStream: %d  AudStream: %d", s.hasVideo ? 1 : 0,
               s.hasAudio ? (s.hasVideo ? 2 : 1) : 0);

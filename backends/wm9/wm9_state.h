@@ -56,10 +56,6 @@ struct InputState : State {
   bool hasVideo = false;
   bool hasAudio = false;
   double duration = 0;
-  // Half the container's time step: stored frame times are rounded to it
-  // (ASF keeps milliseconds), so a frame meant to start at 2/30 s is stored
-  // at 0.067 and must still be found at 0.0667.
-  double halfTick = 0;
   double frameDurationMinimum = 1.0 / 30;  // seconds
   double framePeriod = 0;                  // seconds; 0: no read-ahead
 
