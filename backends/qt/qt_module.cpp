@@ -86,6 +86,8 @@ int QtClose(QTstruct* rec) {
 int QtOpenW(const char* path, QTstruct* rec) {
   if (!rec || !PathGiven(path)) return -1;
   TheModule().diagnostics.note("QtOpenW()");
+  // A record still open is closed first: clearing it would lose its state.
+  if (rec->internal) QtClose(rec);
   std::memset(rec, 0, sizeof *rec);
   RecordState* s = NewState();
   if (!s) {

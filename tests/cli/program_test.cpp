@@ -20,6 +20,7 @@
 
 #include "cli/stop_signal.h"
 #include "mediaio/mediaio.h"
+#include "tests/backends/support/clips.h"
 #include "tests/media/avi_fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -257,6 +258,44 @@ TEST(CliProgram, OutputsThatCannotBeWrittenFailClearly) {
     EXPECT_NE(access(c.output.c_str(), F_OK), 0) << c.output;
   }
   unsetenv("VL_PLUGIN_DIR");
+}
+
+// Camera files render frame by frame: each output frame shows the source
+// frame of its time, through the module that reads the file.
+TEST(CliProgram, MovieSourcesRenderExactlyByTime) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"b-frames.mp4", {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "8", "-bf", "2", "-g",
+                        "12", "-pix_fmt", "yuv420p"}},
+      {"long-gop.mts", {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "8", "-g", "100",
+                        "-pix_fmt", "yuv420p", "-output_ts_offset", "10", "-f", "mpegts"}},
+      {"camera.wmv", {"-c:v", "wmv2", "-q:v", "2"}},
+  };
+  for (const Case& c : cases) {
+    backendtest::ClipSpec spec;
+    spec.frames = 50;
+    spec.videoArgs = c.args;
+    const std::string clip = backendtest::MakeClip(c.name, spec);
+    const std::string output = vltest::TestDir() + "/by-time.avi";
+    RunResult r = RunProgram({"--source", clip, "-o", output, "--size", "128x64", "--fps", "25",
+                              "--codec", "ffv1", "--audio", "none", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+    vl::mediaio::OpenOptions options;
+    options.formats = {"avi"};
+    vl::mediaio::Status st;
+    auto reader = vl::mediaio::Reader::Open(output, options, &st);
+    ASSERT_TRUE(reader) << st.message;
+    for (int n = 0; n < 50; ++n) {
+      vl::mediaio::VideoFrame f;
+      ASSERT_TRUE(reader->frameAt((n + 0.5) / 25, vl::mediaio::PixelLayout::kBGR24,
+                                  vl::mediaio::RowOrder::kTopDown, &f)
+                      .ok());
+      EXPECT_EQ(backendtest::BlockCodedIndex(f.pixels, 3, true, f.stride), n) << c.name;
+    }
+  }
 }
 
 // MP4, MOV and WMV renders go through the media modules and carry the

@@ -257,6 +257,7 @@ TEST(QtReader, CloseDuringReadAheadAndEndWithRecordsOpen) {
   }
   QTstruct open{};
   ASSERT_EQ(QtOpen(path.c_str(), &open), 0);
+  ASSERT_EQ(QtOpen(path.c_str(), &open), 0);  // again, without a close: nothing leaks
   QtPrepareFrame(&open, 3.5f);
   QtEnd();
   EXPECT_EQ(QtClose(&open), 0);
