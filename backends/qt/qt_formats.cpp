@@ -1,7 +1,5 @@
 #include "backends/qt/qt_formats.h"
 
-#include <cmath>
-
 #include "engine/platform/ascii.h"
 
 namespace vl::backend::qt {
@@ -34,15 +32,5 @@ std::string ContainerForName(const std::string& path) {
   return AsciiEqualsNoCase(ext, ".mp4") || AsciiEqualsNoCase(ext, ".m4v") ? "mp4" : "mov";
 }
 
-mediaio::Rational FrameRateOf(float fps) {
-  if (!(fps > 0) || fps > 1000) return {30, 1};
-  const double f = fps;
-  const double whole = std::round(f);
-  if (std::fabs(f - whole) < 1e-3) return {int(whole), 1};
-  // The NTSC rates: n * 1000 / 1001.
-  const double ntsc = std::round(f * 1.001);
-  if (std::fabs(f - ntsc * 1000.0 / 1001.0) < 1e-3) return {int(ntsc) * 1000, 1001};
-  return {int(std::lround(f * 1000)), 1000};
-}
 
 }  // namespace vl::backend::qt

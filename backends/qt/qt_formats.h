@@ -20,8 +20,4 @@ bool IsStill(const mediaio::MediaInfo& info);
 // The output container for a file name: "mp4" for .mp4/.m4v, else "mov".
 std::string ContainerForName(const std::string& path);
 
-// A frame rate as the rational a writer needs: 29.97 becomes 30000/1001,
-// 25 stays 25/1, anything else is kept to the millisecond.
-mediaio::Rational FrameRateOf(float fps);
-
 }  // namespace vl::backend::qt

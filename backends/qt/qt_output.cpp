@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backends/common/output_rate.h"
 #include "backends/qt/qt_formats.h"
 #include "backends/qt/qt_module_state.h"
 
@@ -41,7 +42,7 @@ int Output::Create(const char* path, const QTstruct* rec, std::unique_ptr<Output
   s.video.pixelFormat = "yuv420p";
   s.video.width = h.width;
   s.video.height = h.height;
-  s.video.frameRate = FrameRateOf(rec->outFps);
+  s.video.frameRate = OutputFrameRate(rec->outFps);
   s.video.inputLayout = mediaio::PixelLayout::kBGRA;
   s.video.inputOrder = mediaio::RowOrder::kBottomUp;
   if (rec->outVideoKbps > 0) {

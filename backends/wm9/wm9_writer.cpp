@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "backends/common/arguments.h"
+#include "backends/common/output_rate.h"
 #include "backends/wm9/wm9_state.h"
 #include "engine/platform/numbers.h"
 
@@ -37,13 +38,6 @@ int64_t DefaultVideoBitRate(int width, int height, double fps) {
 // Audio bit rate when the engine names none.
 int DefaultAudioBitRate(int channels) { return 64000 * channels; }
 
-mediaio::Rational RateOf(double fps) {
-  const double whole = std::nearbyint(fps);
-  if (std::fabs(fps - whole) < 1e-4) return {int(whole), 1};
-  const double ntsc = std::nearbyint(fps * 1.001);
-  if (std::fabs(fps * 1.001 - ntsc) < 1e-3) return {int(ntsc) * 1000, 1001};
-  return {int(std::nearbyint(fps * 1000)), 1000};
-}
 
 int StatusFor(const mediaio::Status& st) {
   switch (st.code) {
@@ -249,7 +243,7 @@ int CreateInto(const char* path, WM9struct* rec, OutputState& s) {
   mediaio::VideoEncoderSettings& v = settings.video;
   v.width = h.width;
   v.height = h.height;
-  v.frameRate = RateOf(fps);
+  v.frameRate = backend::OutputFrameRate(fps);
   v.bitRate = rec->outVideoKbps > 0 && rec->outVideoKbps <= 1000000
                   ? int64_t(rec->outVideoKbps) * 1000
                   : DefaultVideoBitRate(h.width, h.height, fps);
