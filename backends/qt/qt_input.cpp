@@ -8,8 +8,6 @@
 namespace vl::backend::qt {
 namespace {
 
-// How long a frame fetch waits for the frame thread.
-constexpr int kFrameWaitMs = 5000;
 // The largest audio request served, in bytes: ten minutes of the widest PCM
 // delivered (stereo 16-bit at 192 kHz).
 constexpr int64_t kMaxAudioRequestBytes = int64_t(600) * 192000 * 4;
@@ -107,7 +105,7 @@ int Input::getFrame(QTstruct* rec, float seconds) {
   const double at = double(seconds);
   worker_->request(at);  // nothing new when it was prepared or read ahead
   mediaio::Status why;
-  switch (worker_->collect(kFrameWaitMs, &why)) {
+  switch (worker_->collect(TheModule().frameWaitMs, &why)) {
     case FrameWorker::Outcome::kTimedOut:
       Notes().note("GetFrameThread wait period expired for frame at %0.2f", double(seconds));
       return -3;

@@ -16,6 +16,8 @@ struct Module {
   Diagnostics diagnostics;
   std::atomic<int> opens{0};           // numbers each open; reset by QtInit
   std::atomic<bool> ending{false};     // set by QtEnd: blocking work ends early
+  // How long a frame fetch waits for the frame thread (tests shorten it).
+  std::atomic<int> frameWaitMs{5000};
 };
 
 Module& TheModule();

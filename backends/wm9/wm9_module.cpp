@@ -9,6 +9,7 @@
 namespace vl::wm9 {
 
 std::atomic<bool> gReaderStop{false};
+std::atomic<int> gThreadWaitMs{4000};
 std::atomic<bool> gWriterStop{false};
 
 vl::backend::Diagnostics& Diag() {

@@ -95,7 +95,7 @@ int GetFrame(WM9struct* rec, InputState& s, float seconds) {
   NoteSeekDecision(s, x, q);
   mediaio::Status why;
   if (s.aheadPending) {
-    const FrameWorker::Outcome ahead = s.worker->collect(kThreadWaitMs, &why);
+    const FrameWorker::Outcome ahead = s.worker->collect(gThreadWaitMs.load(), &why);
     if (ahead == FrameWorker::Outcome::kTimedOut) {
       Diag().note("GetFrameThread wait period expired or failed!");
       return -6;
@@ -110,7 +110,7 @@ int GetFrame(WM9struct* rec, InputState& s, float seconds) {
     }
   }
   s.worker->request(x);
-  switch (s.worker->collect(kThreadWaitMs, &why)) {
+  switch (s.worker->collect(gThreadWaitMs.load(), &why)) {
     case FrameWorker::Outcome::kTimedOut:
       Diag().note("GetFrameThread wait period expired or failed!");
       return -6;

@@ -33,8 +33,9 @@ vl::backend::Diagnostics& Diag();
 extern std::atomic<bool> gReaderStop;
 extern std::atomic<bool> gWriterStop;
 
-// Waits of the caller for a worker thread.
-inline constexpr int kThreadWaitMs = 4000;
+// How long the caller waits for a worker thread: 4000 ms (tests shorten it
+// to stage a thread that is late).
+extern std::atomic<int> gThreadWaitMs;
 // How long Close gives a thread before it says so (and waits on).
 inline constexpr int kCloseWaitMs = 1000;
 

@@ -143,7 +143,7 @@ bool WaitReady(OutputState& s, std::unique_lock<std::mutex>& lock, WriterLane& l
 int Post(OutputState& s, WriterLane& lane, double t, uint32_t bytes) {
   std::unique_lock lock(s.handshake);
   if (Stopping(s) || lane.ended) return -999;
-  if (!WaitReady(s, lock, lane, kThreadWaitMs)) {
+  if (!WaitReady(s, lock, lane, gThreadWaitMs.load())) {
     Diag().note("Timeout in WaitFor%sThread()", lane.name);
     return -999;
   }
@@ -316,7 +316,7 @@ int CloseOutput(OutputState& s) {
     // What was posted is written before the threads end.
     std::unique_lock lock(s.handshake);
     for (WriterLane* lane : {&s.frame, &s.audio}) {
-      if (lane->thread.joinable() && !WaitReady(s, lock, *lane, kThreadWaitMs))
+      if (lane->thread.joinable() && !WaitReady(s, lock, *lane, gThreadWaitMs.load()))
         Diag().note("Timeout in WaitFor%sThread()", lane->name);
     }
   }
@@ -401,7 +401,7 @@ int WM9PutPrepare(WM9struct* rec) {
   std::lock_guard call(s->call);
   std::unique_lock lock(s->handshake);
   for (WriterLane* lane : {&s->frame, &s->audio}) {
-    if (!WaitReady(*s, lock, *lane, kThreadWaitMs)) {
+    if (!WaitReady(*s, lock, *lane, gThreadWaitMs.load())) {
       Diag().note("Timeout in WaitFor%sThread()", lane->name);
       return -2;
     }

@@ -2,11 +2,13 @@
 // container, stills, rotation, sound, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "backends/qt/qt_module_state.h"
 #include "tests/backends/qt/qt_test_support.h"
 
 namespace {
@@ -130,6 +132,27 @@ TEST(QtReader, PreparedFrameServesOnlyItsOwnTime) {
   // Read-ahead at the playback rate never shows early.
   QtSetPlaybackRate(rec.get(), 25);
   for (int n = 30; n < 50; ++n) EXPECT_EQ(rec.frameAt(float(n / 25.0)), n);
+}
+
+// A fetch whose frame is not decoded in time says so and leaves the frame
+// shown as it was; the decode goes on and serves the next fetch.
+TEST(QtReader, AFetchThatTimesOutChangesNothing) {
+  ClipSpec spec;
+  spec.frames = 100;
+  spec.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-g", "100",
+                    "-pix_fmt", "yuv420p"};
+  OpenRecord rec(MakeClip("slow.mp4", spec));
+  ASSERT_EQ(rec.code(), 0);
+  ASSERT_EQ(rec.frameAt(0.2f), 5);
+  const uint8_t* shown = rec->frame;
+  const std::vector<uint8_t> pixels(shown, shown + rec->frameHeader.sizeImage);
+  vl::backend::qt::TheModule().frameWaitMs = 0;
+  // 90 frames from the only key frame: never decoded in no time.
+  EXPECT_EQ(QtGetFrame(rec.get(), 3.6f), -3);
+  vl::backend::qt::TheModule().frameWaitMs = 5000;
+  EXPECT_EQ(rec->frame, shown);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), rec->frame));
+  EXPECT_EQ(rec.frameAt(3.6f), 90);
 }
 
 TEST(QtReader, RotatedMovieIsDeliveredAsPlayersShowIt) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 
+#include "backends/wm9/wm9_state.h"
 #include "mediaio/mediaio.h"
 #include "tests/backends/wm9/wm9_support.h"
 
@@ -89,6 +91,25 @@ TEST_F(Wm9Reader, TheSameTimeTwiceReadsNothing) {
     EXPECT_EQ(FrameNumber(rec), 10);
   }
   EXPECT_EQ(Diagnostics(), before);
+  WM9Close(&rec);
+}
+
+// A fetch whose frame is not decoded in time says so and leaves the frame
+// shown as it was; the decode goes on and serves the next fetch.
+TEST_F(Wm9Reader, AFetchThatTimesOutChangesNothing) {
+  const std::string path = wm9test::AsfClip("late.wmv", 300, "25");
+  WM9struct rec{};
+  ASSERT_EQ(WM9Open(path.c_str(), &rec), 0) << Diagnostics();
+  ASSERT_EQ(WM9GetFrame(&rec, 0.2f), 0);
+  const uint8_t* shown = rec.frame;
+  const std::vector<uint8_t> pixels(shown, shown + rec.frameHeader.sizeImage);
+  vl::wm9::gThreadWaitMs = 0;
+  EXPECT_EQ(WM9GetFrame(&rec, 9.0f), -6);
+  vl::wm9::gThreadWaitMs = 4000;
+  EXPECT_EQ(rec.frame, shown);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), rec.frame));
+  ASSERT_EQ(WM9GetFrame(&rec, 9.0f), 0);
+  EXPECT_EQ(FrameNumber(rec), 225);
   WM9Close(&rec);
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "backends/wm9/wm9_state.h"
 #include "mediaio/mediaio.h"
 #include "tests/backends/wm9/wm9_support.h"
 
@@ -88,6 +89,39 @@ std::vector<bool> VideoKeyFlags(const std::string& path) {
 }
 
 class Wm9Writer : public wm9test::Module {};
+
+// A prepare that finds the writer threads still copying says so (-2)
+// rather than letting the engine draw over what they copy; nothing put is
+// lost or written twice.
+TEST_F(Wm9Writer, APrepareThatTimesOutSaysSo) {
+  const std::string path = backendtest::ClipPath("late-prepare.wmv");
+  constexpr int kWide = 1920, kTall = 1080;
+  std::vector<uint8_t> frame(size_t(kWide) * kTall * 4, 90);
+  std::vector<uint8_t> audio(size_t(44100 / 25) * 4, 0);
+  WM9struct rec{};
+  rec.frameHeader = VlPackedFrameHeader(kWide, kTall, 32);
+  rec.frame = frame.data();
+  rec.outFps = 25;
+  rec.outAudioChunkRate = 25;
+  rec.audioFormat = VlPcmWaveFormat(2, 16, 44100);
+  rec.audio = audio.data();
+  rec.audioBytes = uint32_t(audio.size());
+  ASSERT_EQ(WM9Create(path.c_str(), &rec), 0) << Diagnostics();
+  int late = 0;
+  for (int n = 0; n < 20; ++n) {
+    ASSERT_EQ(WM9PutPrepare(&rec), 0);
+    ASSERT_EQ(WM9PutFrame(&rec, float(n) / 25), 0);
+    ASSERT_EQ(WM9PutAudio(&rec, float(n) / 25), 0);
+    vl::wm9::gThreadWaitMs = 0;
+    const int code = WM9PutPrepare(&rec);
+    vl::wm9::gThreadWaitMs = 4000;
+    EXPECT_TRUE(code == 0 || code == -2) << code;
+    late += code == -2;
+  }
+  EXPECT_GT(late, 0) << "a 1080p frame was never still being copied";
+  ASSERT_EQ(WM9Close(&rec), 0) << Diagnostics();
+  EXPECT_EQ(VideoKeyFlags(path).size(), 20u);
+}
 
 TEST_F(Wm9Writer, WhatWasPutIsReadBack) {
   const std::string path = backendtest::ClipPath("written.wmv");
