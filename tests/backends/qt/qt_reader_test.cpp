@@ -134,6 +134,32 @@ TEST(QtReader, PreparedFrameServesOnlyItsOwnTime) {
   for (int n = 30; n < 50; ++n) EXPECT_EQ(rec.frameAt(float(n / 25.0)), n);
 }
 
+// Of several video tracks the last enabled one shows, as players show it:
+// the last one marked default when any is, else the last.
+TEST(QtReader, TheLastEnabledTrackShows) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> dispositions;
+    bool negatedShows;
+  };
+  const Case cases[] = {
+      {"two-tracks.mkv", {"-disposition:v:0", "0", "-disposition:v:1", "0"}, true},
+      {"second-default.mp4", {"-disposition:v:0", "0", "-disposition:v:1", "default"}, true},
+      {"first-default.mp4", {"-disposition:v:0", "default", "-disposition:v:1", "0"}, false},
+  };
+  for (const Case& c : cases) {
+    ClipSpec spec;
+    spec.frames = 20;
+    // Track 2 carries the frame numbers in negative.
+    spec.videoArgs = {"-map", "0:v", "-map", "0:v", "-filter:v:1", "negate", "-c:v", "libx264",
+                      "-preset", "ultrafast", "-qp", "10", "-pix_fmt", "yuv420p"};
+    spec.outputArgs = c.dispositions;
+    OpenRecord rec(MakeClip(c.name, spec));
+    ASSERT_EQ(rec.code(), 0) << c.name;
+    EXPECT_EQ(rec.frameAt(0.4f), c.negatedShows ? (~10 & 0xFFFF) : 10) << c.name;
+  }
+}
+
 // A fetch whose frame is not decoded in time says so and leaves the frame
 // shown as it was; the decode goes on and serves the next fetch.
 TEST(QtReader, AFetchThatTimesOutChangesNothing) {
