@@ -62,6 +62,24 @@ TEST_F(DsReading, EachFrameShowsFromItsStartUntilTheNext) {
   DsClose(&rec);
 }
 
+// At 29.97 frames a second many float frame starts lie a little below the
+// exact ones; each still shows its own frame.
+TEST_F(DsReading, NtscFramesShowFromTheirFloatStarts) {
+  backendtest::ClipSpec spec;
+  spec.frames = 60;
+  spec.rate = "30000/1001";
+  spec.videoArgs = XvidVideo();
+  const std::string path = backendtest::MakeClip("ntsc.avi", spec);
+  DSstruct rec = FreshRecord();
+  ASSERT_EQ(DsOpen(path.c_str(), &rec), 0) << Diagnostics();
+  for (int n = 0; n < 60; ++n) {
+    const float t = float(n * 1001.0 / 30000.0);
+    ASSERT_EQ(DsGetFrame(&rec, t), 0) << t;
+    EXPECT_EQ(ShownIndex(rec), n) << "at " << t;
+  }
+  DsClose(&rec);
+}
+
 TEST_F(DsReading, RandomOrderGivesWhatSequentialOrderGives) {
   DSstruct rec = FreshRecord();
   ASSERT_EQ(DsOpen(VideoWithAudio().c_str(), &rec), 0) << Diagnostics();
