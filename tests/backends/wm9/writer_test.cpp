@@ -90,10 +90,10 @@ std::vector<bool> VideoKeyFlags(const std::string& path) {
 
 class Wm9Writer : public wm9test::Module {};
 
-// A prepare that finds the writer threads still copying says so (-2)
-// rather than letting the engine draw over what they copy; nothing put is
-// lost or written twice.
-TEST_F(Wm9Writer, APrepareThatTimesOutSaysSo) {
+// A prepare or a put that finds the writer threads still copying says so
+// (-2, -999) rather than letting the engine draw over what they copy or
+// taking a frame they cannot; nothing put is lost or written twice.
+TEST_F(Wm9Writer, WaitsThatTimeOutSaySo) {
   const std::string path = backendtest::ClipPath("late-prepare.wmv");
   constexpr int kWide = 1920, kTall = 1080;
   std::vector<uint8_t> frame(size_t(kWide) * kTall * 4, 90);
@@ -119,8 +119,26 @@ TEST_F(Wm9Writer, APrepareThatTimesOutSaysSo) {
     late += code == -2;
   }
   EXPECT_GT(late, 0) << "a 1080p frame was never still being copied";
+  // A put that finds the thread still busy with the last frame takes
+  // nothing (-999); put again once the thread is free, the frame is written
+  // once.
+  int refused = 0, written = 20;
+  for (int n = 20; n < 40; ++n) {
+    ASSERT_EQ(WM9PutFrame(&rec, float(n) / 25), 0);
+    ++written;
+    vl::wm9::gThreadWaitMs = 0;
+    const int code = WM9PutFrame(&rec, float(n + 20) / 25);
+    vl::wm9::gThreadWaitMs = 4000;
+    ASSERT_TRUE(code == 0 || code == -999) << code;
+    if (code == 0) {  // taken after all: frames must not go back in time
+      ++written;
+      break;
+    }
+    ++refused;
+  }
+  EXPECT_GT(refused, 0) << "the frame thread was never still busy";
   ASSERT_EQ(WM9Close(&rec), 0) << Diagnostics();
-  EXPECT_EQ(VideoKeyFlags(path).size(), 20u);
+  EXPECT_EQ(VideoKeyFlags(path).size(), size_t(written));
 }
 
 TEST_F(Wm9Writer, WhatWasPutIsReadBack) {
