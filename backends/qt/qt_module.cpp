@@ -34,10 +34,16 @@ Output* OutputOf(const QTstruct* rec) {
   return s ? s->output.get() : nullptr;
 }
 
-// A fresh private state numbered by the module's open counter.
+// A fresh private state numbered by the module's open counter; null, with
+// the reason noted, when there is no memory for it.
 RecordState* NewState() {
   RecordState* s = new (std::nothrow) RecordState();
-  if (s) s->id = ++TheModule().opens;
+  if (!s) {
+    TheModule().diagnostics.note("Unable to allocate %d bytes of memory for internal data",
+                                 int(sizeof(RecordState)));
+    return nullptr;
+  }
+  s->id = ++TheModule().opens;
   return s;
 }
 
@@ -90,11 +96,7 @@ int QtOpenW(const char* path, QTstruct* rec) {
   if (rec->internal) QtClose(rec);
   std::memset(rec, 0, sizeof *rec);
   RecordState* s = NewState();
-  if (!s) {
-    TheModule().diagnostics.note("Unable to allocate %d bytes of memory for internal data",
-                                 int(sizeof(RecordState)));
-    return -2;
-  }
+  if (!s) return -2;
   rec->internal = s;
   const int code = Input::Open(path, rec, &s->input);
   if (code != 0) {
@@ -145,11 +147,7 @@ int QtCreate(const char* path, QTstruct* rec) {
   rec->outputMode = 1;
   TheModule().diagnostics.note("QtCreate(%s)", path);
   RecordState* s = NewState();
-  if (!s) {
-    TheModule().diagnostics.note("Unable to allocate %d bytes of memory for internal data",
-                                 int(sizeof(RecordState)));
-    return -2;
-  }
+  if (!s) return -2;
   rec->internal = s;
   const int code = Output::Create(path, rec, &s->output);
   if (code != 0) {

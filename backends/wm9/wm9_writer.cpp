@@ -47,6 +47,33 @@ int StatusFor(const mediaio::Status& st) {
   }
 }
 
+// What a failed write notes, by its status, for frames and for chunks.
+struct WriteFailureTexts {
+  const char* noMemory;  // (%f s)
+  const char* refused;   // (%f s)
+  const char* failed;    // (%f s), result
+};
+constexpr WriteFailureTexts kFrameFailures = {
+    "Couldn't allocate memory for output video frame (%f s)",
+    "Failed to get new buffer for output video frame (%f s)",
+    "Failed to write output video frame (%f s). Result = 0x%X"};
+constexpr WriteFailureTexts kChunkFailures = {
+    "Couldn't allocate memory for output audio sample (%f s)",
+    "Failed to get buffer for output audio sample (%f s)",
+    "Failed to write output audio sample (%f s). Result = 0x%X"};
+
+// Notes why a write at t failed and returns its status.
+int NoteWriteFailure(const WriteFailureTexts& texts, double t, const mediaio::Status& st) {
+  const int status = StatusFor(st);
+  switch (status) {
+    case kNoMemory: Diag().note(texts.noMemory, t); break;
+    case kRefusedWrite: Diag().note(texts.refused, t); break;
+    default: Diag().note(texts.failed, t, unsigned(st.code));
+  }
+  Diag().note("%s", st.message.c_str());
+  return status;
+}
+
 int WriteFrame(OutputState& s, double t) {
   const uint8_t* pixels = s.record->frame;
   if (!pixels) {
@@ -58,21 +85,7 @@ int WriteFrame(OutputState& s, double t) {
     std::lock_guard lock(s.muxer);
     st = s.writer->writeVideo(pixels, s.frameStride, vl::RoundHalfEven64(t * s.fps));
   }
-  if (st.ok()) return 0;
-  const int status = StatusFor(st);
-  switch (status) {
-    case kNoMemory:
-      Diag().note("Couldn't allocate memory for output video frame (%f s)", t);
-      break;
-    case kRefusedWrite:
-      Diag().note("Failed to get new buffer for output video frame (%f s)", t);
-      break;
-    default:
-      Diag().note("Failed to write output video frame (%f s). Result = 0x%X", t,
-                  unsigned(st.code));
-  }
-  Diag().note("%s", st.message.c_str());
-  return status;
+  return st.ok() ? 0 : NoteWriteFailure(kFrameFailures, t, st);
 }
 
 int WriteAudio(OutputState& s, double t, uint32_t bytes) {
@@ -87,21 +100,7 @@ int WriteAudio(OutputState& s, double t, uint32_t bytes) {
     std::lock_guard lock(s.muxer);
     st = s.writer->writeAudio(pcm, bytes);
   }
-  if (st.ok()) return 0;
-  const int status = StatusFor(st);
-  switch (status) {
-    case kNoMemory:
-      Diag().note("Couldn't allocate memory for output audio sample (%f s)", t);
-      break;
-    case kRefusedWrite:
-      Diag().note("Failed to get buffer for output audio sample (%f s)", t);
-      break;
-    default:
-      Diag().note("Failed to write output audio sample (%f s). Result = 0x%X", t,
-                  unsigned(st.code));
-  }
-  Diag().note("%s", st.message.c_str());
-  return status;
+  return st.ok() ? 0 : NoteWriteFailure(kChunkFailures, t, st);
 }
 
 bool Stopping(const OutputState& s) { return s.threadsStop || gWriterStop.load(); }

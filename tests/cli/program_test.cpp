@@ -275,10 +275,10 @@ TEST(CliProgram, MovieSourcesRenderExactlyByTime) {
       {"camera.wmv", {"-c:v", "wmv2", "-q:v", "2"}},
   };
   for (const Case& c : cases) {
-    backendtest::ClipSpec spec;
-    spec.frames = 50;
-    spec.videoArgs = c.args;
-    const std::string clip = backendtest::MakeClip(c.name, spec);
+    backendtest::ClipRecipe recipe;
+    recipe.frames = 50;
+    recipe.videoArgs = c.args;
+    const std::string clip = backendtest::MakeClip(c.name, recipe);
     const std::string output = vltest::TestDir() + "/by-time.avi";
     RunResult r = RunProgram({"--source", clip, "-o", output, "--size", "128x64", "--fps", "25",
                               "--codec", "ffv1", "--audio", "none", "--quiet"});

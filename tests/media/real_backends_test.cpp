@@ -16,7 +16,7 @@
 
 namespace {
 
-using backendtest::ClipSpec;
+using backendtest::ClipRecipe;
 using backendtest::MakeClip;
 
 // The media layer started on the modules beside the engine library.
@@ -48,12 +48,12 @@ TEST(ShippedBackends, AllThreeLoadAndDirectShowServesOnlyAvi) {
 
 TEST(ShippedBackends, EachKindOfFileReachesItsReader) {
   ShippedModules modules;
-  ClipSpec movie;
+  ClipRecipe movie;
   movie.audioInputs = {"-f", "lavfi", "-i", "sine=sample_rate=48000:d=2"};
   movie.audioArgs = {"-c:a", "aac", "-shortest"};
   const std::string mp4 = MakeClip("camera.mp4", movie);
 
-  ClipSpec windowsMedia = movie;
+  ClipRecipe windowsMedia = movie;
   windowsMedia.videoArgs = {"-c:v", "wmv2", "-q:v", "3"};
   windowsMedia.audioArgs = {"-c:a", "wmav2", "-shortest"};
   const std::string wmv = MakeClip("camera.wmv", windowsMedia);
@@ -92,9 +92,9 @@ class ShippedBackendsEngine : public vltest::FreshEngineTest {};
 // lives there, and still works after the engine has unloaded them.
 TEST_F(ShippedBackendsEngine, FfmpegLogsAfterTheModulesWereUnloaded) {
   unsetenv("VL_PLUGIN_DIR");
-  ClipSpec movie;
+  ClipRecipe movie;
   const std::string mp4 = MakeClip("before-reload.mp4", movie);
-  ClipSpec avi;
+  ClipRecipe avi;
   avi.videoArgs = {"-c:v", "mpeg4", "-q:v", "2"};
   const std::string whole = MakeClip("whole.avi", avi);
   // A damaged copy: FFmpeg complains about it as it reads.

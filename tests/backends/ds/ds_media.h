@@ -37,12 +37,12 @@ inline std::vector<std::string> StereoSource(double seconds, const std::string& 
 // Two seconds of block-coded video with two seconds of a 440 Hz tone.
 inline const std::string& VideoWithAudio() {
   static const std::string path = [] {
-    backendtest::ClipSpec spec;
-    spec.frames = kFrames;
-    spec.videoArgs = XvidVideo();
-    spec.audioInputs = StereoSource(2.0, "0.4*sin(2*PI*440*t)");
-    spec.audioArgs = {"-c:a", "pcm_s16le"};
-    return backendtest::MakeClip("av.avi", spec);
+    backendtest::ClipRecipe recipe;
+    recipe.frames = kFrames;
+    recipe.videoArgs = XvidVideo();
+    recipe.audioInputs = StereoSource(2.0, "0.4*sin(2*PI*440*t)");
+    recipe.audioArgs = {"-c:a", "pcm_s16le"};
+    return backendtest::MakeClip("av.avi", recipe);
   }();
   return path;
 }
@@ -50,12 +50,12 @@ inline const std::string& VideoWithAudio() {
 // The same picture with audio that ends at 1.5 s, half a second before it.
 inline const std::string& AudioEndsEarly() {
   static const std::string path = [] {
-    backendtest::ClipSpec spec;
-    spec.frames = kFrames;
-    spec.videoArgs = XvidVideo();
-    spec.audioInputs = StereoSource(1.5, "0.4*sin(2*PI*440*t)");
-    spec.audioArgs = {"-c:a", "pcm_s16le"};
-    return backendtest::MakeClip("short-audio.avi", spec);
+    backendtest::ClipRecipe recipe;
+    recipe.frames = kFrames;
+    recipe.videoArgs = XvidVideo();
+    recipe.audioInputs = StereoSource(1.5, "0.4*sin(2*PI*440*t)");
+    recipe.audioArgs = {"-c:a", "pcm_s16le"};
+    return backendtest::MakeClip("short-audio.avi", recipe);
   }();
   return path;
 }
@@ -63,10 +63,10 @@ inline const std::string& AudioEndsEarly() {
 // Video only.
 inline const std::string& VideoOnly() {
   static const std::string path = [] {
-    backendtest::ClipSpec spec;
-    spec.frames = kFrames;
-    spec.videoArgs = XvidVideo();
-    return backendtest::MakeClip("video-only.avi", spec);
+    backendtest::ClipRecipe recipe;
+    recipe.frames = kFrames;
+    recipe.videoArgs = XvidVideo();
+    return backendtest::MakeClip("video-only.avi", recipe);
   }();
   return path;
 }
@@ -85,15 +85,15 @@ inline LateSound LateSoundFile(int bits) {
   const int channels = bits == 8 ? 1 : 2;
   const int rate = bits == 8 ? 22050 : kRate;
   const std::string name = "late-sound-" + std::to_string(bits) + ".avi";
-  backendtest::ClipSpec spec;
-  spec.frames = kFrames;
-  spec.videoArgs = XvidVideo();
-  spec.audioInputs = {"-f", "lavfi", "-i",
+  backendtest::ClipRecipe recipe;
+  recipe.frames = kFrames;
+  recipe.videoArgs = XvidVideo();
+  recipe.audioInputs = {"-f", "lavfi", "-i",
                       "aevalsrc=0.5:s=" + std::to_string(rate) + ":c=" +
                           (channels == 1 ? "mono" : "stereo") + ":d=2"};
-  spec.audioArgs = {"-af", "adelay=500:all=1", "-c:a", bits == 8 ? "pcm_u8" : "pcm_s16le",
+  recipe.audioArgs = {"-af", "adelay=500:all=1", "-c:a", bits == 8 ? "pcm_u8" : "pcm_s16le",
                     "-t", "2"};
-  return {backendtest::MakeClip(name, spec), bits, channels, rate, 0.5};
+  return {backendtest::MakeClip(name, recipe), bits, channels, rate, 0.5};
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

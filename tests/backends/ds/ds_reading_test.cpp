@@ -65,11 +65,11 @@ TEST_F(DsReading, EachFrameShowsFromItsStartUntilTheNext) {
 // At 29.97 frames a second many float frame starts lie a little below the
 // exact ones; each still shows its own frame.
 TEST_F(DsReading, NtscFramesShowFromTheirFloatStarts) {
-  backendtest::ClipSpec spec;
-  spec.frames = 60;
-  spec.rate = "30000/1001";
-  spec.videoArgs = XvidVideo();
-  const std::string path = backendtest::MakeClip("ntsc.avi", spec);
+  backendtest::ClipRecipe recipe;
+  recipe.frames = 60;
+  recipe.rate = "30000/1001";
+  recipe.videoArgs = XvidVideo();
+  const std::string path = backendtest::MakeClip("ntsc.avi", recipe);
   DSstruct rec = FreshRecord();
   ASSERT_EQ(DsOpen(path.c_str(), &rec), 0) << Diagnostics();
   for (int n = 0; n < 60; ++n) {

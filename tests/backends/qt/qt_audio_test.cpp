@@ -11,12 +11,9 @@
 
 namespace {
 
-using backendtest::ClipSpec;
+using backendtest::ClipRecipe;
 using backendtest::MakeClip;
 using qttest::OpenRecord;
-
-const ::testing::Environment* const kModule =
-    ::testing::AddGlobalTestEnvironment(new qttest::ModuleEnvironment);
 
 constexpr int kRate = 8000;
 
@@ -36,11 +33,11 @@ std::string CountingPcmFile(int seconds) {
 
 // A movie with 2 s of counting PCM beside its pictures.
 std::string CountingMovie() {
-  ClipSpec spec;
-  spec.audioInputs = {"-f", "s16le", "-ar", std::to_string(kRate), "-ac", "2", "-i",
+  ClipRecipe recipe;
+  recipe.audioInputs = {"-f", "s16le", "-ar", std::to_string(kRate), "-ac", "2", "-i",
                       CountingPcmFile(2)};
-  spec.audioArgs = {"-c:a", "pcm_s16le"};
-  return MakeClip("counting.mov", spec);
+  recipe.audioArgs = {"-c:a", "pcm_s16le"};
+  return MakeClip("counting.mov", recipe);
 }
 
 // Whether the delivered audio is the counting PCM from sample `first`.
@@ -86,13 +83,13 @@ double LoudFrom(const QTstruct& rec) {
 
 TEST(QtAudio, CodedSoundIsHeardAtItsTime) {
   // Bursts at 0.5 s and 1.25 s in AAC beside H.264, as a camera writes.
-  ClipSpec spec;
-  spec.frames = 50;
-  spec.audioInputs = {"-f", "lavfi", "-i",
+  ClipRecipe recipe;
+  recipe.frames = 50;
+  recipe.audioInputs = {"-f", "lavfi", "-i",
                       "aevalsrc='0.8*sin(2*PI*1000*t)*(between(t,0.5,0.6)+between(t,1.25,1.35))':"
                       "s=48000:d=2"};
-  spec.audioArgs = {"-c:a", "aac", "-b:a", "128k"};
-  OpenRecord rec(MakeClip("bursts.mp4", spec));
+  recipe.audioArgs = {"-c:a", "aac", "-b:a", "128k"};
+  OpenRecord rec(MakeClip("bursts.mp4", recipe));
   ASSERT_EQ(rec.code(), 0) << qttest::Diagnostics();
   for (double burst : {0.5, 1.25}) {
     const float start = float(burst - 0.2);

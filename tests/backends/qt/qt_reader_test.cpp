@@ -13,12 +13,9 @@
 
 namespace {
 
-using backendtest::ClipSpec;
+using backendtest::ClipRecipe;
 using backendtest::MakeClip;
 using qttest::OpenRecord;
-
-const ::testing::Environment* const kModule =
-    ::testing::AddGlobalTestEnvironment(new qttest::ModuleEnvironment);
 
 struct RateCase {
   const char* name;
@@ -39,11 +36,11 @@ const RateCase kRates[] = {
 
 TEST(QtReader, FrameNAtItsOwnFloatTimeInEveryContainer) {
   for (const RateCase& c : kRates) {
-    ClipSpec spec;
-    spec.frames = 40;
-    spec.rate = c.rate;
-    spec.videoArgs = c.videoArgs;
-    OpenRecord rec(MakeClip(c.name, spec));
+    ClipRecipe recipe;
+    recipe.frames = 40;
+    recipe.rate = c.rate;
+    recipe.videoArgs = c.videoArgs;
+    OpenRecord rec(MakeClip(c.name, recipe));
     ASSERT_EQ(rec.code(), 0) << c.name << "\n" << qttest::Diagnostics();
     EXPECT_EQ(rec->hasVideo, 1);
     EXPECT_EQ(rec->frameHeader.width, backendtest::kClipWidth);
@@ -62,11 +59,11 @@ TEST(QtReader, FrameNAtItsOwnFloatTimeInEveryContainer) {
 }
 
 TEST(QtReader, RandomOrderGivesWhatSequentialGives) {
-  ClipSpec spec;
-  spec.frames = 90;
-  spec.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-bf", "3",
+  ClipRecipe recipe;
+  recipe.frames = 90;
+  recipe.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-bf", "3",
                     "-g",   "30",      "-pix_fmt", "yuv420p"};
-  OpenRecord rec(MakeClip("scrub.mp4", spec));
+  OpenRecord rec(MakeClip("scrub.mp4", recipe));
   ASSERT_EQ(rec.code(), 0);
   std::mt19937 random(7);
   for (int i = 0; i < 60; ++i) {
@@ -79,14 +76,14 @@ TEST(QtReader, RandomOrderGivesWhatSequentialGives) {
 // the target; a frame before a gap in the frame times still shows across
 // the gap, even when it is such a frame.
 TEST(QtReader, FrameBeforeAGapShowsAcrossItWhenScrubbedTo) {
-  ClipSpec spec;
-  spec.frames = 60;
+  ClipRecipe recipe;
+  recipe.frames = 60;
   // Frames 30 on start 1.2 s later; every B-frame is one that no frame
   // refers to.
-  spec.videoArgs = {"-vf", "setpts='if(gte(N,30),PTS+30,PTS)'", "-vsync", "vfr", "-c:v", "libx264",
+  recipe.videoArgs = {"-vf", "setpts='if(gte(N,30),PTS+30,PTS)'", "-vsync", "vfr", "-c:v", "libx264",
                     "-preset", "ultrafast", "-qp", "10", "-bf", "2", "-g", "100",
                     "-x264-params", "b-pyramid=none:scenecut=0", "-pix_fmt", "yuv420p"};
-  OpenRecord rec(MakeClip("gap.mp4", spec));
+  OpenRecord rec(MakeClip("gap.mp4", recipe));
   ASSERT_EQ(rec.code(), 0);
   for (float t : {2.3f, 1.5f, 2.1f, 1.3f, 2.35f, 1.17f}) {
     EXPECT_EQ(rec.frameAt(t), 29) << "at " << t;
@@ -96,9 +93,9 @@ TEST(QtReader, FrameBeforeAGapShowsAcrossItWhenScrubbedTo) {
 }
 
 TEST(QtReader, NothingPastTheEndAndNoVideoInSoundFiles) {
-  ClipSpec spec;
-  spec.frames = 25;
-  OpenRecord rec(MakeClip("short.mp4", spec));
+  ClipRecipe recipe;
+  recipe.frames = 25;
+  OpenRecord rec(MakeClip("short.mp4", recipe));
   ASSERT_EQ(rec.code(), 0);
   EXPECT_EQ(QtGetFrame(rec.get(), rec->duration + 0.5f), -99);
   // The last frame shows up to the end.
@@ -106,12 +103,12 @@ TEST(QtReader, NothingPastTheEndAndNoVideoInSoundFiles) {
 }
 
 TEST(QtReader, TransportStreamCountsFromItsOwnStart) {
-  ClipSpec spec;
-  spec.frames = 100;
-  spec.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp",     "10",
+  ClipRecipe recipe;
+  recipe.frames = 100;
+  recipe.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp",     "10",
                     "-g",   "100",     "-bf",     "2",         "-pix_fmt", "yuv420p"};
-  spec.outputArgs = {"-output_ts_offset", "10", "-f", "mpegts"};
-  OpenRecord rec(MakeClip("offset.mts", spec));
+  recipe.outputArgs = {"-output_ts_offset", "10", "-f", "mpegts"};
+  OpenRecord rec(MakeClip("offset.mts", recipe));
   ASSERT_EQ(rec.code(), 0) << qttest::Diagnostics();
   EXPECT_NEAR(rec->duration, 4.0, 0.1);
   EXPECT_EQ(rec.frameAt(0), 0);
@@ -120,9 +117,9 @@ TEST(QtReader, TransportStreamCountsFromItsOwnStart) {
 }
 
 TEST(QtReader, PreparedFrameServesOnlyItsOwnTime) {
-  ClipSpec spec;
-  spec.frames = 50;
-  OpenRecord rec(MakeClip("prepare.mp4", spec));
+  ClipRecipe recipe;
+  recipe.frames = 50;
+  OpenRecord rec(MakeClip("prepare.mp4", recipe));
   ASSERT_EQ(rec.code(), 0);
   QtPrepareFrame(rec.get(), 1.0f);
   // A fetch for another time gets its own frame, not the prepared one.
@@ -148,13 +145,13 @@ TEST(QtReader, TheLastEnabledTrackShows) {
       {"first-default.mp4", {"-disposition:v:0", "default", "-disposition:v:1", "0"}, false},
   };
   for (const Case& c : cases) {
-    ClipSpec spec;
-    spec.frames = 20;
+    ClipRecipe recipe;
+    recipe.frames = 20;
     // Track 2 carries the frame numbers in negative.
-    spec.videoArgs = {"-map", "0:v", "-map", "0:v", "-filter:v:1", "negate", "-c:v", "libx264",
+    recipe.videoArgs = {"-map", "0:v", "-map", "0:v", "-filter:v:1", "negate", "-c:v", "libx264",
                       "-preset", "ultrafast", "-qp", "10", "-pix_fmt", "yuv420p"};
-    spec.outputArgs = c.dispositions;
-    OpenRecord rec(MakeClip(c.name, spec));
+    recipe.outputArgs = c.dispositions;
+    OpenRecord rec(MakeClip(c.name, recipe));
     ASSERT_EQ(rec.code(), 0) << c.name;
     EXPECT_EQ(rec.frameAt(0.4f), c.negatedShows ? (~10 & 0xFFFF) : 10) << c.name;
   }
@@ -163,11 +160,11 @@ TEST(QtReader, TheLastEnabledTrackShows) {
 // A fetch whose frame is not decoded in time says so and leaves the frame
 // shown as it was; the decode goes on and serves the next fetch.
 TEST(QtReader, AFetchThatTimesOutChangesNothing) {
-  ClipSpec spec;
-  spec.frames = 100;
-  spec.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-g", "100",
+  ClipRecipe recipe;
+  recipe.frames = 100;
+  recipe.videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-g", "100",
                     "-pix_fmt", "yuv420p"};
-  OpenRecord rec(MakeClip("slow.mp4", spec));
+  OpenRecord rec(MakeClip("slow.mp4", recipe));
   ASSERT_EQ(rec.code(), 0);
   ASSERT_EQ(rec.frameAt(0.2f), 5);
   const uint8_t* shown = rec->frame;
@@ -182,9 +179,9 @@ TEST(QtReader, AFetchThatTimesOutChangesNothing) {
 }
 
 TEST(QtReader, RotatedMovieIsDeliveredAsPlayersShowIt) {
-  ClipSpec spec;
-  spec.frames = 5;
-  const std::string plain = MakeClip("unrotated.mp4", spec);
+  ClipRecipe recipe;
+  recipe.frames = 5;
+  const std::string plain = MakeClip("unrotated.mp4", recipe);
   // A stream copy is what writes the display matrix with this ffmpeg.
   const std::string rotated = backendtest::ClipPath("rotated.mp4");
   ASSERT_TRUE(vltest::RunFfmpeg(
@@ -224,10 +221,10 @@ TEST(QtReader, ImagesAreStillsWithoutDurationOrThread) {
       {"one-frame.mp4", {"-c:v", "libx264", "-qp", "10", "-pix_fmt", "yuv420p"}},
   };
   for (const StillCase& c : cases) {
-    ClipSpec spec;
-    spec.frames = 1;
-    spec.videoArgs = c.args;
-    spec.outputArgs = {"-frames:v", "1"};
+    ClipRecipe recipe;
+    recipe.frames = 1;
+    recipe.videoArgs = c.args;
+    recipe.outputArgs = {"-frames:v", "1"};
     const std::string path = backendtest::ClipPath(std::string("frame3-") + c.name);
     std::vector<std::string> args = {"-f", "rawvideo", "-pix_fmt", "bgra", "-s", "128x64",
                                      "-i", backendtest::RawFrames(4), "-vf", "select=eq(n\\,3)"};
@@ -245,9 +242,9 @@ TEST(QtReader, ImagesAreStillsWithoutDurationOrThread) {
 }
 
 TEST(QtReader, OutputSizeKeepsTheNaturalSize) {
-  ClipSpec spec;
-  spec.frames = 5;
-  OpenRecord rec(MakeClip("natural.mp4", spec));
+  ClipRecipe recipe;
+  recipe.frames = 5;
+  OpenRecord rec(MakeClip("natural.mp4", recipe));
   ASSERT_EQ(rec.code(), 0);
   EXPECT_EQ(QtSetOutputSize(rec.get(), 320, 240, 0), 0);
   EXPECT_EQ(rec->frameHeader.width, backendtest::kClipWidth);
@@ -256,12 +253,12 @@ TEST(QtReader, OutputSizeKeepsTheNaturalSize) {
 }
 
 TEST(QtReader, DamagedFilesFailCleanly) {
-  ClipSpec spec;
-  spec.frames = 50;
-  spec.audioInputs = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2"};
-  spec.audioArgs = {"-c:a", "aac", "-shortest"};
+  ClipRecipe recipe;
+  recipe.frames = 50;
+  recipe.audioInputs = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2"};
+  recipe.audioArgs = {"-c:a", "aac", "-shortest"};
   for (const char* name : {"whole.mp4", "whole.mkv", "whole.mts"}) {
-    const std::string path = MakeClip(name, spec);
+    const std::string path = MakeClip(name, recipe);
     FILE* f = fopen(path.c_str(), "rb");
     ASSERT_TRUE(f);
     std::vector<char> bytes(1 << 20);
@@ -292,9 +289,9 @@ TEST(QtReader, DamagedFilesFailCleanly) {
 }
 
 TEST(QtReader, CloseDuringReadAheadAndEndWithRecordsOpen) {
-  ClipSpec spec;
-  spec.frames = 100;
-  const std::string path = MakeClip("readahead.mp4", spec);
+  ClipRecipe recipe;
+  recipe.frames = 100;
+  const std::string path = MakeClip("readahead.mp4", recipe);
   for (int i = 0; i < 5; ++i) {
     QTstruct rec{};
     ASSERT_EQ(QtOpen(path.c_str(), &rec), 0);

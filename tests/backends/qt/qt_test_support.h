@@ -52,4 +52,8 @@ class ModuleEnvironment : public ::testing::Environment {
   void TearDown() override { QtEnd(); }
 };
 
+// Registered once for the whole program, whichever test files it has.
+inline ::testing::Environment* const kModuleEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
+
 }  // namespace qttest

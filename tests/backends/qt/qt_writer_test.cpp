@@ -19,9 +19,6 @@ using backendtest::kClipHeight;
 using backendtest::kClipWidth;
 using qttest::OpenRecord;
 
-const ::testing::Environment* const kModule =
-    ::testing::AddGlobalTestEnvironment(new qttest::ModuleEnvironment);
-
 constexpr int kAudioRate = 48000;
 
 // An output record as the engine fills it before Create.

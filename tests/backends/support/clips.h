@@ -90,7 +90,7 @@ inline std::string RawFrames(int frames) {
   return path;
 }
 
-struct ClipSpec {
+struct ClipRecipe {
   int frames = 50;
   std::string rate = "25";  // as ffmpeg takes it: "25", "30000/1001"
   std::vector<std::string> videoArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10",
@@ -102,16 +102,16 @@ struct ClipSpec {
   std::vector<std::string> outputArgs;  // container options, "-shortest", ...
 };
 
-// Makes `name` from a spec; fails the test when ffmpeg does.
-inline std::string MakeClip(const std::string& name, const ClipSpec& spec) {
+// Makes `name` from a recipe; fails the test when ffmpeg does.
+inline std::string MakeClip(const std::string& name, const ClipRecipe& recipe) {
   const std::string path = ClipPath(name);
   std::vector<std::string> args = {"-f", "rawvideo", "-pix_fmt", "bgra", "-s",
                                    std::to_string(kClipWidth) + "x" + std::to_string(kClipHeight),
-                                   "-r", spec.rate, "-i", RawFrames(spec.frames)};
-  args.insert(args.end(), spec.audioInputs.begin(), spec.audioInputs.end());
-  args.insert(args.end(), spec.videoArgs.begin(), spec.videoArgs.end());
-  args.insert(args.end(), spec.audioArgs.begin(), spec.audioArgs.end());
-  args.insert(args.end(), spec.outputArgs.begin(), spec.outputArgs.end());
+                                   "-r", recipe.rate, "-i", RawFrames(recipe.frames)};
+  args.insert(args.end(), recipe.audioInputs.begin(), recipe.audioInputs.end());
+  args.insert(args.end(), recipe.videoArgs.begin(), recipe.videoArgs.end());
+  args.insert(args.end(), recipe.audioArgs.begin(), recipe.audioArgs.end());
+  args.insert(args.end(), recipe.outputArgs.begin(), recipe.outputArgs.end());
   args.push_back(path);
   EXPECT_TRUE(vltest::RunFfmpeg(args)) << "ffmpeg could not make " << name;
   return path;

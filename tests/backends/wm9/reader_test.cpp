@@ -151,7 +151,7 @@ TEST_F(Wm9Reader, JumpsAreReadForwardOrRepositioned) {
 }
 
 TEST_F(Wm9Reader, FilesThatAreNotAsfAreRefusedUnread) {
-  backendtest::ClipSpec mp4;
+  backendtest::ClipRecipe mp4;
   mp4.frames = 10;
   const std::string mp4Path = backendtest::MakeClip("not-asf.mp4", mp4);
   // A name that claims ASF changes nothing.

@@ -43,20 +43,20 @@ class Module : public ::testing::Test {
 // Block-coded frames as wmv2 in ASF, optionally with a wmav2 sine.
 inline std::string AsfClip(const std::string& name, int frames, const std::string& rate,
                            bool withAudio = false, const std::string& audioOffset = "") {
-  backendtest::ClipSpec spec;
-  spec.frames = frames;
-  spec.rate = rate;
-  spec.videoArgs = {"-c:v", "wmv2", "-b:v", "2M"};
+  backendtest::ClipRecipe recipe;
+  recipe.frames = frames;
+  recipe.rate = rate;
+  recipe.videoArgs = {"-c:v", "wmv2", "-b:v", "2M"};
   if (withAudio) {
-    if (!audioOffset.empty()) spec.audioInputs = {"-itsoffset", audioOffset};
+    if (!audioOffset.empty()) recipe.audioInputs = {"-itsoffset", audioOffset};
     const std::vector<std::string> sine = {"-f", "lavfi", "-i",
                                            "sine=frequency=440:sample_rate=44100:duration=30"};
-    spec.audioInputs.insert(spec.audioInputs.end(), sine.begin(), sine.end());
-    spec.audioArgs = {"-c:a", "wmav2", "-b:a", "128k", "-ac", "2"};
-    spec.outputArgs = {"-shortest"};
+    recipe.audioInputs.insert(recipe.audioInputs.end(), sine.begin(), sine.end());
+    recipe.audioArgs = {"-c:a", "wmav2", "-b:a", "128k", "-ac", "2"};
+    recipe.outputArgs = {"-shortest"};
   }
-  spec.outputArgs.insert(spec.outputArgs.end(), {"-f", "asf"});
-  return backendtest::MakeClip(name, spec);
+  recipe.outputArgs.insert(recipe.outputArgs.end(), {"-f", "asf"});
+  return backendtest::MakeClip(name, recipe);
 }
 
 // Seconds of a 44.1 kHz stereo sine as an audio-only ASF file.
