@@ -606,6 +606,43 @@ VL_API int GetMediaFileXY(const char* path, int* width, int* height);
  * opened. */
 VL_API int GetMediaFileLength(const char* path);
 
+/* ---- Datalogger settings files, layouts and columns -------------------- */
+
+/* Writes the options to a datalogger options file ("VLLO1"): 0, or -1
+ * when an argument is missing or the file cannot be created. */
+VL_API int LoggerExportOpts(const VlLoggerOpt* record, const char* path);
+/* Reads a datalogger options file into record: 0; -99 read, but some
+ * lines were ignored; -1 an argument missing; -2 the file cannot be
+ * opened; -3 it is not an options file; -4 a version other than 1. On -1
+ * to -4 the record is left as it was. */
+VL_API int LoggerImportOpts(VlLoggerOpt* record, const char* path);
+/* The same for a datalogger configuration profile ("VLLC1"). */
+VL_API int LoggerExportConfig(const VlLoggerConf* record, const char* path);
+VL_API int LoggerImportConfig(VlLoggerConf* record, const char* path);
+
+/* A switch of overlay layout `layout` (0 to 14; 255 and 254 the custom
+ * layout): 1 shared lap place, 2 gear hides RPM, 3 aux 1/2 hides G-force,
+ * 4 aux 3 hides lap information, 5 aux 4 hides lap information, 6 aux 3
+ * hides speed, RPM and gear, 7 aux 4 hides speed, RPM and gear, 8 aux 4
+ * available, 9 aux 3 hides RPM, 10 aux 4 hides speed, 11 dial style. 0 for
+ * any other layout or parameter (0 among them: see LoggerGetLayoutName). */
+VL_API int LoggerGetLayoutParam(int layout, int parameter);
+/* The name of a layout ("Gauges - Standard" for 6), "" for an empty
+ * entry, NULL outside 0 to 14, 254 and 255. The text belongs to the
+ * engine and does not change. */
+VL_API const char* LoggerGetLayoutName(int layout);
+/* Copies preset `layout`'s geometry and switches into the record's custom
+ * layout fields: 0; -1 a negative layout or a NULL record, -2 the custom
+ * layout itself (254, 255), -3 a layout above 14. */
+VL_API int LoggerInitCustomLayout(int layout, VlLoggerOpt* record);
+
+/* The name of column `column` of source `source`'s datalogger file,
+ * opened through the open-file table when needed; NULL for a bad source
+ * index, a file that cannot be opened, a source that is not a datalogger
+ * or a column past the end. The text lives in a per-thread buffer that the
+ * next call on the thread overwrites. */
+VL_API const char* GetLoggerSourceColumn(int source, int column);
+
 /* ---- Preview, playback and rendering ---------------------------------- */
 /* One render runs at a time, on the engine's render thread: a preview
  * into the preview area or a file render. The start calls return once it

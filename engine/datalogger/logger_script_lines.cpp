@@ -1,9 +1,13 @@
 #include "engine/datalogger/logger_script_lines.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <system_error>
 
+#include "engine/core/fixed_text.h"
 #include "engine/core/number_readers.h"
 #include "engine/core/percent_escape.h"
 #include "engine/platform/ascii.h"
@@ -90,6 +94,34 @@ constexpr ConfKey kConfKeys[] = {
 #undef VL_TEXT
 #undef VL_FLOAT
 
+// A number as C reads floating-point text, whatever the process locale:
+// leading white space, an optional sign, then decimal digits with an
+// optional fraction and exponent, or "0x" and a hexadecimal significand;
+// reading stops at the first character that does not fit. What does not
+// read as a finite float (no number, "nan", "inf", 1e400, 1e39) is 0: the
+// configuration has no use for a value it cannot hold.
+float ReadConfigNumber(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string_view::npos) return 0;
+  text.remove_prefix(start);
+  bool negative = false;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  // from_chars takes a '-' of its own; a second sign is no number in C.
+  if (text.empty() || text[0] == '+' || text[0] == '-') return 0;
+  std::chars_format format = std::chars_format::general;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    format = std::chars_format::hex;
+  }
+  float value = 0;
+  std::errc error = std::from_chars(text.data(), text.data() + text.size(), value, format).ec;
+  if (error != std::errc() || !std::isfinite(value)) return 0;
+  return negative ? -value : value;
+}
+
 template <typename Record>
 unsigned char* FieldAt(Record& record, size_t offset) {
   return reinterpret_cast<unsigned char*>(&record) + offset;
@@ -151,9 +183,9 @@ void LoggerWriteConfLines(const char* escapedName, TextSink& sink, const LoggerC
   for (const ConfKey& key : kConfKeys) {
     const unsigned char* field = FieldAt(record, key.offset);
     if (key.form == ConfForm::kText) {
-      const char* text = reinterpret_cast<const char*>(field);
       std::string escaped;
-      AppendPercentEscaped(escaped, std::string_view(text, strnlen(text, key.width)),
+      AppendPercentEscaped(escaped,
+                           FixedTextView(reinterpret_cast<const char*>(field), key.width),
                            IsAsciiAlnum);
       sink.format("%sLoggerConf.%s = %s\n", prefix.c_str(), key.name, escaped.c_str());
     } else {
@@ -187,11 +219,12 @@ int LoggerSetConfig(LoggerConf* record, std::string_view key, std::string_view v
   if (!found) return -2;
   unsigned char* field = FieldAt(*record, found->offset);
   if (found->form == ConfForm::kText) {
-    std::string text = PercentUnescape(value, found->width);
-    std::memset(field, 0, found->width);
-    std::memcpy(field, text.data(), text.size());
+    // One byte beyond the field shows whether the cut would split a
+    // character.
+    StoreFixedText(reinterpret_cast<char*>(field), found->width,
+                   PercentUnescape(value, found->width + 1));
   } else {
-    float number = float(ParseDecimal(value));
+    float number = ReadConfigNumber(value);
     std::memcpy(field, &number, sizeof number);
   }
   return 0;

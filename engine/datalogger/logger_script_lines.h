@@ -22,8 +22,11 @@ void LoggerWriteConfLines(const char* escapedName, TextSink& sink, const LoggerC
 // case ignored). 0; -1 missing record; -3 unknown key.
 int LoggerSetOption(std::string_view key, std::string_view value, LoggerOpt* record);
 
-// Stores the configuration field named key (after "LoggerConf."). 0; -1
-// missing record; -2 unknown key.
+// Stores the configuration field named key (after "LoggerConf."). Column
+// names and labels are unescaped and cut to their fields; an empty value is
+// a valid one (an empty column name leaves the channel to automatic
+// detection). Numbers are read as C floating-point text in any locale; one
+// that is no finite float reads as 0. 0; -1 missing record; -2 unknown key.
 int LoggerSetConfig(LoggerConf* record, std::string_view key, std::string_view value);
 
 // Whether the configuration key names a text field (a column name or a

@@ -4,7 +4,7 @@
 #include "engine/media/backend_loader.h"
 #include "engine/media/frame_content.h"
 #include "engine/media/handler_open.h"
-#include "engine/media/regular_file.h"
+#include "engine/platform/regular_file.h"
 
 namespace vl {
 namespace {

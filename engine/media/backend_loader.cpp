@@ -6,6 +6,7 @@
 
 #include "engine/core/engine_info.h"
 #include "engine/core/runlog.h"
+#include "engine/datalogger/logger_layouts.h"
 #include "engine/media/media_context.h"
 #include "engine/media/overlay_handlers.h"
 
@@ -176,6 +177,7 @@ int VideoFileInit() {
       loader.dsGeneralUse =
           loader.directShow.functions.version() > VL_DS_GENERAL_USE_VERSION;
     PublishStatus(loader);
+    FillLoggerLayoutTable();
   }
   ++loader.initCount;
   return 0;

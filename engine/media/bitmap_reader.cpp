@@ -9,7 +9,7 @@
 #include "engine/media/bitmap_file.h"
 #include "engine/media/builtin_handlers.h"
 #include "engine/media/reader_results.h"
-#include "engine/media/regular_file.h"
+#include "engine/platform/regular_file.h"
 #include "engine/media/video_file.h"
 
 namespace vl {

@@ -6,18 +6,10 @@
 #include <cstdint>
 
 #include "backends/contract/vl_backend.h"
+#include "engine/datalogger/logger_source.h"
 
 namespace vl {
 
-struct LoggerSlot {
-  void* state;                      // the datalogger's own state; null when closed
-  VlBitmapInfoHeader* frameFormat;  // the overlay bitmap
-  uint8_t* frame;
-  uint32_t width;
-  uint32_t height;
-  float length;                     // seconds
-  uint8_t lengthChanged;            // set by the datalogger when length moved
-};
 
 struct LeaderSlot {
   void* state;
@@ -28,10 +20,7 @@ struct LeaderSlot {
 };
 
 // Each open returns 0 or a negative code and fills the slot's bitmap fields.
-int LoggerOpen(const char* path, LoggerSlot* slot, bool quiet);
 int LoggerDrawFrame(LoggerSlot* slot, float seconds);
-void LoggerSetRange(LoggerSlot* slot, float start, float end);
-void LoggerClose(LoggerSlot* slot);
 
 int LeaderOpen(LeaderSlot* slot, bool quiet);
 int LeaderDraw(LeaderSlot* slot);

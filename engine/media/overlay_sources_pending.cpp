@@ -10,15 +10,7 @@
 
 namespace vl {
 
-int LoggerOpen(const char* path, LoggerSlot* slot, bool) {
-  *slot = LoggerSlot{};
-  LogMessage(VL_LOG_FILE, "Datalogger files are not yet available in this build: '%s'",
-             path ? path : "");
-  return kSourceKindNotYetAvailable;
-}
 int LoggerDrawFrame(LoggerSlot*, float) { return kMediaNothingThere; }
-void LoggerSetRange(LoggerSlot*, float, float) {}
-void LoggerClose(LoggerSlot* slot) { *slot = LoggerSlot{}; }
 
 int LeaderOpen(LeaderSlot* slot, bool) {
   *slot = LeaderSlot{};

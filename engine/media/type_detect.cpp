@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/media/regular_file.h"
+#include "engine/platform/regular_file.h"
 #include "engine/platform/ascii.h"
 
 namespace vl {

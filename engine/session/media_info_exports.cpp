@@ -2,6 +2,7 @@
 // layer's routines that share its open-file table.
 #include "engine/api/velmora.h"
 #include "engine/media/type_detect.h"
+#include "engine/script/logger_columns.h"
 #include "engine/script/media_info.h"
 
 using namespace vl;
@@ -16,4 +17,8 @@ extern "C" VL_API int GetMediaFileXY(const char* path, int* width, int* height) 
 
 extern "C" VL_API int GetMediaFileLength(const char* path) {
   return MediaFileLengthHundredths(path);
+}
+
+extern "C" VL_API const char* GetLoggerSourceColumn(int source, int column) {
+  return LoggerSourceColumn(source, column);
 }

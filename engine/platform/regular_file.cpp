@@ -1,4 +1,4 @@
-#include "engine/media/regular_file.h"
+#include "engine/platform/regular_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,0 +1,366 @@
+#include "engine/datalogger/logger_files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/engine_info.h"
+#include "engine/core/runlog.h"
+#include "engine/core/text_utils.h"
+#include "engine/datalogger/logger_script_lines.h"
+#include "engine/platform/ascii.h"
+#include "engine/platform/regular_file.h"
+#include "engine/platform/scope_guard.h"
+
+namespace vl {
+namespace {
+
+// What tells the two files apart.
+struct SettingsFormat {
+  std::string_view mark;       // the first line begins with it, then the version
+  const char* title;           // the comment line after the mark
+  std::string_view keyPrefix;  // of every setting line
+  const char* cannotCreate;
+  const char* cannotOpen;
+  const char* notThisFormat;
+  const char* badVersion;  // %d the version character's code
+  const char* ignoring;    // %s the parameter, then the file
+};
+
+constexpr SettingsFormat kOptsFormat = {
+    "VLLO",
+    "# Velmora Datalogger Options",
+    "LoggerOpt.",
+    "Unable to create datalogger options file: '%s'",
+    "Unable to open datalogger options file: '%s'",
+    "File is not datalogger options data: '%s'",
+    "Unsupported datalogger options format version (%d): '%s'",
+    "Ignoring unrecognized parameter '%s' in datalogger options data: '%s'",
+};
+
+constexpr SettingsFormat kConfFormat = {
+    "VLLC",
+    "# Velmora Datalogger Configuration Profile",
+    "LoggerConf.",
+    "Unable to create datalogger configuration profile: '%s'",
+    "Unable to open datalogger configuration profile: '%s'",
+    "File is not a datalogger configuration profile: '%s'",
+    "Unsupported datalogger configuration profile version (%d): '%s'",
+    "Ignoring unrecognized parameter '%s' in datalogger configuration profile: '%s'",
+};
+
+constexpr char kVersion = '1';
+
+// The record-specific parts of reading and writing.
+template <typename Record>
+struct Settings;
+
+template <>
+struct Settings<LoggerOpt> {
+  static constexpr const SettingsFormat& kFormat = kOptsFormat;
+  static void Defaults(LoggerOpt& record) { LoggerOptDefaults(record); }
+  static int Set(LoggerOpt& record, std::string_view key, std::string_view value) {
+    return LoggerSetOption(key, value, &record);
+  }
+  static void WriteLines(TextSink& sink, const LoggerOpt& record) {
+    LoggerWriteOptLines(nullptr, sink, record);
+  }
+};
+
+template <>
+struct Settings<LoggerConf> {
+  static constexpr const SettingsFormat& kFormat = kConfFormat;
+  static void Defaults(LoggerConf& record) { LoggerConfDefaults(record); }
+  static int Set(LoggerConf& record, std::string_view key, std::string_view value) {
+    return LoggerSetConfig(&record, key, value);
+  }
+  static void WriteLines(TextSink& sink, const LoggerConf& record) {
+    LoggerWriteConfLines(nullptr, sink, record);
+  }
+};
+
+// One line as the readers take it: at most kLoggerFileLineLimit bytes
+// without its line end ("\n" or "\r\n"), and whether more were dropped.
+struct ReadLine {
+  std::string text;
+  bool overlong = false;
+
+  void clear() {
+    text.clear();
+    overlong = false;
+  }
+  void add(char c) {
+    if (text.size() < kLoggerFileLineLimit + 1) {  // one more, for a CR before the LF
+      text.push_back(c);
+    } else {
+      overlong = true;
+    }
+  }
+  void finish() {
+    if (!text.empty() && text.back() == '\r' && !overlong) text.pop_back();
+    if (text.size() > kLoggerFileLineLimit) {
+      text.resize(kLoggerFileLineLimit);
+      overlong = true;
+    }
+  }
+};
+
+// Lines of a text in memory.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : rest_(text) {}
+  bool next(ReadLine* line) {
+    if (done_) return false;
+    line->clear();
+    size_t end = rest_.find('\n');
+    std::string_view raw = rest_.substr(0, end);
+    for (char c : raw) line->add(c);
+    line->finish();
+    if (end == std::string_view::npos) {
+      done_ = true;
+      // A text that ends with its last line end has no line after it.
+      if (raw.empty()) return false;
+    } else {
+      rest_.remove_prefix(end + 1);
+    }
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+// Lines of an open file, read as they come: a long run of text without a
+// line end costs no memory.
+class FileLines {
+ public:
+  explicit FileLines(FILE* file) : file_(file) {}
+  bool next(ReadLine* line) {
+    line->clear();
+    int c = getc_unlocked(file_);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+      line->add(char(c));
+      c = getc_unlocked(file_);
+    }
+    line->finish();
+    return true;
+  }
+
+ private:
+  FILE* file_;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && AsciiEqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Applies one setting line (trimmed, not empty, no comment) unless it was
+// cut (a cut line would store a cut value). False when it is refused: cut,
+// without "=", with another prefix, or with a key the record does not know.
+// *parameter names the line in the message: its key, or the whole line
+// when it has no "=".
+template <typename Record>
+bool ApplyLine(Record& record, std::string_view line, bool cut, std::string* parameter) {
+  const SettingsFormat& format = Settings<Record>::kFormat;
+  size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    parameter->assign(line);
+    return false;
+  }
+  std::string_view key = TrimView(line.substr(0, equals));
+  std::string_view value = TrimView(line.substr(equals + 1));
+  parameter->assign(key);
+  if (cut || !StartsWithNoCase(key, format.keyPrefix)) return false;
+  return Settings<Record>::Set(record, key.substr(format.keyPrefix.size()), value) == 0;
+}
+
+// The one reader of both files.
+template <typename Record, typename Lines>
+int ReadSettings(Record* record, Lines& lines, const char* name) {
+  const SettingsFormat& format = Settings<Record>::kFormat;
+  ReadLine line;
+  if (!lines.next(&line)) line.clear();
+  std::string_view first = TrimView(line.text);
+  if (first.substr(0, format.mark.size()) != format.mark) {
+    LogMessage(VL_LOG_FILE, format.notThisFormat, name);
+    return -3;
+  }
+  const unsigned char version =
+      first.size() > format.mark.size() ? static_cast<unsigned char>(first[format.mark.size()]) : 0;
+  if (version != kVersion) {
+    LogMessage(VL_LOG_FILE, format.badVersion, int(version), name);
+    return -4;
+  }
+
+  Record read;
+  Settings<Record>::Defaults(read);
+  int ignored = 0;
+  std::string parameter;
+  while (lines.next(&line)) {
+    std::string_view text = TrimView(line.text);
+    if (text.empty() || text[0] == '#') continue;
+    if (!ApplyLine(read, text, line.overlong, &parameter)) {
+      LogMessage(VL_LOG_FILE, format.ignoring, parameter.c_str(), name);
+      ++ignored;
+    }
+  }
+  *record = read;
+  return ignored ? -99 : 0;
+}
+
+template <typename Record>
+int ReadSettingsText(Record* record, std::string_view text, const char* name) {
+  if (!record) return -1;
+  TextLines lines(text);
+  return ReadSettings(record, lines, name ? name : "");
+}
+
+// Only a regular file is a settings file: a FIFO, device or folder could
+// block the read or never end.
+FILE* OpenSettingsFile(const char* path) {
+  int fd = OpenRegularFile(path);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "r");
+  if (!file) close(fd);
+  return file;
+}
+
+template <typename Record>
+int ReadSettingsFile(Record* record, const char* path) {
+  if (!record || !path) return -1;
+  FILE* file = OpenSettingsFile(path);
+  if (!file) {
+    LogMessage(VL_LOG_FILE, Settings<Record>::kFormat.cannotOpen, path);
+    return -2;
+  }
+  ScopeGuard closeFile([file] { fclose(file); });
+  FileLines lines(file);
+  return ReadSettings(record, lines, path);
+}
+
+template <typename Record>
+void WriteSettingsText(TextSink& sink, const Record& record) {
+  const SettingsFormat& format = Settings<Record>::kFormat;
+  sink.format("%.*s%c\n%s\n# Version: %s\n", int(format.mark.size()), format.mark.data(), kVersion,
+              format.title, kAppVersion);
+  Settings<Record>::WriteLines(sink, record);
+}
+
+// Writes all of data to fd; false on any failure (a full disk among them).
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+// A different hidden name for each try; a name taken is simply skipped.
+unsigned TempNameBits(int attempt) {
+  unsigned bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == ssize_t(sizeof bits)) return bits;
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return unsigned(now.tv_nsec) ^ (unsigned(getpid()) << 8) ^ unsigned(attempt);
+}
+
+// Puts contents under path as a whole or not at all: written and synced
+// under a hidden name in the same folder, then renamed over the target. A
+// symbolic link is followed, so the file it names is replaced and the link
+// stays; anything but a regular file (a device, a FIFO, a folder) is
+// refused rather than replaced.
+bool ReplaceFileWith(const std::string& path, std::string_view contents) {
+  if (path.empty()) return false;
+  std::string target = path;
+  struct stat old {};
+  bool exists = lstat(path.c_str(), &old) == 0;
+  if (exists && S_ISLNK(old.st_mode)) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return false;
+    target = resolved;
+    std::free(resolved);
+    exists = lstat(target.c_str(), &old) == 0;
+  }
+  if (exists && !S_ISREG(old.st_mode)) return false;
+  // A file the user may not change stays as it is, as it would if it were
+  // written in place.
+  if (exists && access(target.c_str(), W_OK) != 0) return false;
+
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (base.empty()) return false;
+  // Room for the hidden name's additions within the longest file name.
+  constexpr size_t kBaseKept = 200;
+  std::string stem = "." + std::string(CutAtCharBoundary(base, kBaseKept)) + ".";
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    char suffix[16];
+    char* end = std::to_chars(suffix, suffix + sizeof suffix, TempNameBits(attempt), 16).ptr;
+    temp = folder + "/" + stem + std::string(suffix, end) + ".tmp";
+    // A new file, so the user's umask sets its mode as for any new file.
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  ScopeGuard removeTemp([&temp] { unlink(temp.c_str()); });
+  // Replacing a file keeps its permissions.
+  bool ok = !exists || fchmod(fd, old.st_mode & 0777) == 0;
+  ok = ok && WriteAll(fd, contents) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (!ok || rename(temp.c_str(), target.c_str()) != 0) return false;
+  removeTemp.dismiss();
+  return true;
+}
+
+template <typename Record>
+int WriteSettingsFile(const Record* record, const char* path) {
+  if (!record || !path) return -1;
+  StringSink text;
+  WriteSettingsText(text, *record);
+  if (text.failed() || !ReplaceFileWith(path, text.text())) {
+    LogMessage(VL_LOG_FILE, Settings<Record>::kFormat.cannotCreate, path);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void LoggerWriteOptsText(TextSink& sink, const LoggerOpt& record) { WriteSettingsText(sink, record); }
+void LoggerWriteConfText(TextSink& sink, const LoggerConf& record) { WriteSettingsText(sink, record); }
+
+int LoggerWriteOptsFile(const LoggerOpt* record, const char* path) {
+  return WriteSettingsFile(record, path);
+}
+int LoggerWriteConfFile(const LoggerConf* record, const char* path) {
+  return WriteSettingsFile(record, path);
+}
+
+int LoggerReadOptsText(LoggerOpt* record, std::string_view text, const char* name) {
+  return ReadSettingsText(record, text, name);
+}
+int LoggerReadConfText(LoggerConf* record, std::string_view text, const char* name) {
+  return ReadSettingsText(record, text, name);
+}
+
+int LoggerReadOptsFile(LoggerOpt* record, const char* path) { return ReadSettingsFile(record, path); }
+int LoggerReadConfFile(LoggerConf* record, const char* path) {
+  return ReadSettingsFile(record, path);
+}
+
+}  // namespace vl

@@ -1,0 +1,12 @@
+// The column names of a datalogger source, for the front end's channel
+// pickers: asked of the open-file table, which opens the file when needed.
+#pragma once
+
+namespace vl {
+
+// The name of column `column` of source `source`'s datalogger file, copied
+// into a per-thread buffer (valid until the thread's next call), or null
+// when the source, its file or the column is not there.
+const char* LoggerSourceColumn(int source, int column);
+
+}  // namespace vl
