@@ -10,7 +10,6 @@
 
 namespace vl {
 
-
 struct LeaderSlot {
   void* state;
   VlBitmapInfoHeader* frameFormat;
@@ -19,9 +18,11 @@ struct LeaderSlot {
   uint32_t height;
 };
 
-// Each open returns 0 or a negative code and fills the slot's bitmap fields.
+// The datalogger's overlay at a time, in the slot's frame: 0, or
+// kMediaNothingThere when there is none.
 int LoggerDrawFrame(LoggerSlot* slot, float seconds);
 
+// The open returns 0 or a negative code and fills the slot's bitmap fields.
 int LeaderOpen(LeaderSlot* slot, bool quiet);
 int LeaderDraw(LeaderSlot* slot);
 void LeaderClose(LeaderSlot* slot);

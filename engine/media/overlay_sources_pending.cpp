@@ -1,7 +1,8 @@
-// Datalogger and leaderboard sources are not part of the build yet: opening
-// one is refused with a run-log line that says so, and the other routines
-// have nothing to act on. Their handler rows, which the engine registers at
-// start, are written here over those routines.
+// The handler rows of the datalogger and leaderboard sources, which the
+// engine registers at start. A datalogger opens through its import and
+// follows the project's range; its overlay is not drawn yet, so it has no
+// frame to give. Leaderboards are not part of the build yet: opening one
+// is refused with a run-log line that says so.
 #include "engine/core/runlog.h"
 #include "engine/media/handler_table.h"
 #include "engine/media/overlay_handlers.h"

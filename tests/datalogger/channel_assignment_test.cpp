@@ -14,7 +14,7 @@
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
 #include "tests/datalogger/log_builder.h"
-#include "tests/datalogger/run_log_watch.h"
+#include "tests/support/engine_messages.h"
 
 namespace {
 
@@ -309,6 +309,12 @@ TEST(ImportAssignment, ConfiguredNamesReplaceTheAutomaticChoice) {
   EXPECT_EQ(t.channel[vl::kTimeCol], 0);
   EXPECT_EQ(t.channel[vl::kMapXCol], 2);
   EXPECT_EQ(t.channel[vl::kRpmCol], 4);
+
+  // A name filling all 64 bytes of its field, with no terminator, names
+  // no column (names hold at most 63 characters).
+  std::memset(conf.TimeCol, 'T', sizeof conf.TimeCol);
+  t = Assigned({"Time", std::string(63, 'T')}, kPlainType, &conf);
+  EXPECT_EQ(t.channel[vl::kTimeCol], kNoColumn);
 }
 
 TEST(ImportAssignment, AConfiguredTimeColumnThatIsAbsentLeavesNoTimeColumn) {
@@ -323,11 +329,11 @@ TEST(ImportAssignment, AConfiguredTimeColumnThatIsAbsentLeavesNoTimeColumn) {
 
   vl::LoggerConf conf = ActiveConf();
   SetText(conf.TimeCol, "Stopwatch");
-  importtest::RunLogWatch watch;
+  vltest::LogTail watch;
   vl::LoggerAssignColumns(&t, &conf, true);
   EXPECT_EQ(t.channel[vl::kTimeCol], kNoColumn);
   EXPECT_FLOAT_EQ(t.duration, 1);  // no time column and no sample rate
-  EXPECT_TRUE(watch.Has("Time column not detected in datalogger file.")) << watch.Text();
+  EXPECT_TRUE(watch.has("Time column not detected in datalogger file.")) << watch.text();
 }
 
 TEST(ImportAssignment, ConversionsComeWithTheirConfiguredColumnAndAboveTheFloor) {
@@ -464,7 +470,7 @@ TEST(ImportAssignment, DurationFromTimeColumnSampleRateOrDurationLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    importtest::RunLogWatch watch;
+    vltest::LogTail watch;
     LoggerTable t;
     vl::LoggerReadOptions quiet;
     quiet.quiet = true;
@@ -473,26 +479,26 @@ TEST(ImportAssignment, DurationFromTimeColumnSampleRateOrDurationLine) {
     EXPECT_FLOAT_EQ(t.sampleRate, c.sampleRate);
     EXPECT_NEAR(t.duration, c.duration, 1e-4);
     EXPECT_TRUE(t.loaded);
-    EXPECT_EQ(watch.Has("Time column not detected in datalogger file. Please use the Datalogger "
+    EXPECT_EQ(watch.has("Time column not detected in datalogger file. Please use the Datalogger "
                         "Input Configuration screen to select the appropriate data column."),
               c.warned)
-        << watch.Text();
+        << watch.text();
   }
 }
 
 TEST(ImportAssignment, TheTimeColumnWarningIsShownUnlessQuiet) {
   LoggerTable t = Named({"Distance", "Speed"});
   {
-    importtest::ShownMessages shown;
+    vltest::MessageCapture shown;
     vl::LoggerAssignColumns(&t, nullptr, false);
-    ASSERT_EQ(shown.shown.size(), 1u);
-    EXPECT_EQ(shown.shown[0].level, VL_LOG_WARN);
-    EXPECT_NE(shown.shown[0].text.find("Time column not detected"), std::string::npos);
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].first, VL_LOG_WARN);
+    EXPECT_NE(shown.boxes[0].second.find("Time column not detected"), std::string::npos);
   }
   {
-    importtest::ShownMessages shown;
+    vltest::MessageCapture shown;
     vl::LoggerAssignColumns(&t, nullptr, true);
-    EXPECT_TRUE(shown.shown.empty());
+    EXPECT_TRUE(shown.boxes.empty());
   }
   EXPECT_FLOAT_EQ(t.duration, 1);
 }

@@ -234,6 +234,17 @@ inline std::vector<Fixture> ImportTableFixtures() {
                  LogBuilder(';').Line({"Time", "Speed", "RPM"}).Rows(5, [](int i) {
                    return LogBuilder::Fields{std::to_string(i), "12,5", "3000"};
                  }));
+  // Only the first 30 non-empty lines are sampled: there commas lead by
+  // one; the rows after them hold three tabs each.
+  f.emplace_back("separator_sample_of_30_lines", [] {
+    LogBuilder log;
+    log.Line({"Time", "Note"});
+    log.Rows(29, [](int i) { return LogBuilder::Fields{std::to_string(i), "7\t8"}; });
+    log.Raw(" \t\t ").Blank().Raw("\t\t");
+    log.Rows(100, [](int i) { return LogBuilder::Fields{std::to_string(29 + i), "7\t8\t9\t10"}; });
+    return log.Bytes();
+  }());
+  f.emplace_back("semicolon_tab_tie", "Time;Speed\tRPM\n1;2\t3\n2;3\t4\n");
   f.emplace_back("columns_128", ManyColumnsLog(128));
   f.emplace_back("columns_129", ManyColumnsLog(129));
   f.emplace_back("format_unsupported", LogBuilder()
@@ -255,9 +266,123 @@ inline std::vector<Fixture> ImportTableFixtures() {
   return f;
 }
 
+// Exports of real loggers, made to their signature, preamble and layout.
+inline std::vector<Fixture> RealExportFixtures() {
+  std::vector<Fixture> f;
+  // A data-acquisition CSV export: every field quoted, key lines two to a
+  // line, quoted empty lines around the heading and its unit row.
+  f.emplace_back(
+      "motec_csv",
+      LogBuilder()
+          .QuoteFields()
+          .Line({"Format", "MoTeC CSV File", "", "", "Workbook", "Untitled"})
+          .Line({"Venue", "Calder", "", "", "Worksheet", "Lap Analysis"})
+          .Line({"Vehicle", "Formula Ford", "", "", "Vehicle Desc", ""})
+          .Line({"Driver", "J Smith", "", "", "Engine ID", ""})
+          .Line({"Device", "ADL", "", "", "Session", "2"})
+          .Line({"Comment", "", "", "", "Origin Time", "0", "s"})
+          .Line({"Log Date", "23/03/2008", "", "", "Start Time", "0", "s"})
+          .Line({"Log Time", "10:15:00", "", "", "End Time", "1.95", "s"})
+          .Line({"Sample Rate", "20", "Hz", "", "Start Distance", "0", "m"})
+          .Line({"Duration", "1.95", "s", "", "End Distance", "100", "m"})
+          .Line({"Range", "entire outing", "", "", "", ""})
+          .Line({"Beacon Markers", ""})
+          .Line({""})
+          .Line({""})
+          .Line({"Time", "Distance", "Ground Speed", "Engine RPM", "Gear", "G Force Lat",
+                 "G Force Long", "GPS Latitude", "GPS Longitude", "GPS Altitude", "Lap Number"})
+          .Line({"s", "m", "km/h", "rpm", "", "G", "G", "deg", "deg", "m", ""})
+          .Line({""})
+          .Rows(40, [](int i) {
+            return LogBuilder::Fields{Num(i * 0.05),        Num(i * 2.5, 1),
+                                      Num(120 + i * 0.5, 1), std::to_string(6500 + 10 * i),
+                                      "4",                   "0.25",
+                                      "-0.10",               LatAt(i, -37.6712),
+                                      LonAt(i, 144.7562),    "45.0",
+                                      "1"};
+          }));
+  // A kart logger's CSV export: one key per line, a blank line, heading,
+  // units, a blank line, data.
+  f.emplace_back(
+      "aim_csv",
+      LogBuilder()
+          .QuoteFields()
+          .Key("Format", "AIM CSV File")
+          .Key("Session", "Race 1")
+          .Key("Vehicle", "Kart 125")
+          .Key("Racer", "M Rossi")
+          .Key("Championship", "")
+          .Key("Track", "Lonato")
+          .Key("Date", "Saturday, May 4, 2019")
+          .Key("Time", "10:15 AM")
+          .Key("Sample Rate", "20")
+          .Key("Duration", "9.950")
+          .Key("Segment", "Session")
+          .Key("Beacon Markers", "9.95")
+          .Key("Segment Times", "0:09.950")
+          .Blank()
+          .Line({"Time", "Distance", "GPS Speed", "GPS Latitude", "GPS Longitude", "GPS Altitude",
+                 "GPS_LatAcc", "GPS_LonAcc", "RPM", "Gear", "Water Temp"})
+          .Line({"s", "m", "km/h", "deg", "deg", "m", "g", "g", "rpm", "", "C"})
+          .Blank()
+          .Rows(200, [](int i) {
+            return LogBuilder::Fields{Num(i * 0.05),       Num(i * 0.9, 1),
+                                      Num(60 + i * 0.1, 1), LatAt(i, 45.4522),
+                                      LonAt(i, 10.4765),    "120.0",
+                                      "0.80",               "-0.35",
+                                      std::to_string(11000 + i), "",
+                                      "52"};
+          }));
+  // A handheld GPS logger: hemisphere letters in columns of their own,
+  // the clock time as packed digits.
+  f.emplace_back("gps_logger_hemispheres",
+                 LogBuilder()
+                     .Line({"INDEX", "TAG", "DATE", "TIME", "LATITUDE", "N/S", "LONGITUDE", "E/W",
+                            "HEIGHT", "SPEED", "HEADING"})
+                     .Rows(30, [](int i) {
+                       return LogBuilder::Fields{std::to_string(i + 1), "T", "190504",
+                                                 std::to_string(101500 + i), LatAt(i, 37.6712),
+                                                 "S", LonAt(i, 144.7562), "E", "45",
+                                                 std::to_string(60 + i), "270"};
+                     }));
+  // An engine data log: tab separated, a title line, heading, unit row.
+  f.emplace_back("engine_log_tab",
+                 LogBuilder('\t')
+                     .Raw("Engine log exported 2019-05-04 10:15")
+                     .Line({"Time", "RPM", "Speed", "Throttle", "Coolant", "Gear", "Lambda"})
+                     .Line({"s", "rpm", "km/h", "%", "C", "", "AFR"})
+                     .Rows(100, [](int i) {
+                       return LogBuilder::Fields{Num(i * 0.05, 2), std::to_string(2000 + 40 * i),
+                                                 Num(i * 1.2, 1), Num(i % 100, 1), "88",
+                                                 std::to_string(1 + i / 25), "14.7"};
+                     }));
+  // A phone lap-timer app: "key: value" preamble lines, a blank line, the
+  // heading and the samples.
+  f.emplace_back("phone_app_csv",
+                 LogBuilder()
+                     .Raw("Phone Lap Timer v4.2")
+                     .Raw("Session: Practice 2")
+                     .Raw("Track: Laguna Seca")
+                     .Raw("Vehicle: Miata")
+                     .Raw("Date: 2019-05-04 10:15:00")
+                     .Raw("Sample rate: 10 Hz")
+                     .Blank()
+                     .Line({"Time", "Lap", "Latitude", "Longitude", "Altitude (m)", "Speed (MPH)",
+                            "Lateral G", "Longitudinal G", "Accuracy (m)", "Heading"})
+                     .Rows(50, [](int i) {
+                       return LogBuilder::Fields{Num(i * 0.1, 1), std::to_string(1 + i / 20),
+                                                 LatAt(i, 36.5841), LonAt(i, -121.7534), "250.0",
+                                                 Num(40 + i * 0.5, 1), "0.45", "-0.12", "3.0",
+                                                 "90"};
+                     }));
+  return f;
+}
+
 // The fixture of that name (empty when there is none).
 inline std::string FixtureBytes(const std::string& name) {
   for (const Fixture& f : ImportTableFixtures())
+    if (f.first == name) return f.second;
+  for (const Fixture& f : RealExportFixtures())
     if (f.first == name) return f.second;
   return {};
 }

@@ -13,14 +13,14 @@
 #include "engine/datalogger/logger_text.h"
 #include "tests/datalogger/import_fixtures.h"
 #include "tests/datalogger/log_builder.h"
-#include "tests/datalogger/run_log_watch.h"
+#include "tests/support/engine_messages.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
 using importtest::FixtureBytes;
 using importtest::LogBuilder;
-using importtest::RunLogWatch;
+using vltest::LogTail;
 using vl::LoggerChannel;
 using vl::LoggerTable;
 
@@ -95,6 +95,9 @@ const ImportCase kImportCases[] = {
     {"column_name_64", 0, 5, 2, 5, {{kTimeCol, 0}, {kSpeedCol, 1}}},
     {"comma_tab_tie", 0, 5, 2, 6, {{kTimeCol, 0}, {kLapCol, 1}}},
     {"semicolon_decimal_comma", 0, 5, 3, 5, {{kTimeCol, 0}, {kSpeedCol, 1}, {kRpmCol, 2}}},
+    {"separator_sample_of_30_lines", 0, 5, 2, 129, {{kTimeCol, 0}}},
+    // Semicolons and tabs tie: commas it is, and there are none.
+    {"semicolon_tab_tie", vl::kLoggerNoTable, 0, 0, 0, {}},
     {"columns_128", 0, 5, 128, 3, {{kTimeCol, 0}}},
     {"columns_129", 0, 5, 128, 3, {{kTimeCol, 0}}},
     {"format_unsupported", vl::kLoggerIncompatibleFormat, 0, 0, 0, {}},
@@ -175,17 +178,48 @@ TEST(ImportTable, AFileOnDiskReadsAsTheSameBytesInMemory) {
   EXPECT_STREQ(fromFile.track, "Calder");
 }
 
+// Hands out at most seven bytes per read.
+class TrickleSource final : public vl::LoggerByteSource {
+ public:
+  explicit TrickleSource(std::string_view bytes) : bytes_(bytes) {}
+  long readAt(int64_t at, char* buffer, size_t size) override {
+    return bytes_.readAt(at, buffer, size < 7 ? size : 7);
+  }
+
+ private:
+  vl::LoggerMemorySource bytes_;
+};
+
+TEST(ImportTable, ShortReadsGiveTheSameTable) {
+  for (const char* name : {"type6_motec_crlf", "type6_motec_cr", "type0_heading_before_short_unit_row",
+                           "type9_sections"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = FixtureBytes(name);
+    TrickleSource trickle(bytes);
+    LoggerTable slow, fast;
+    ASSERT_EQ(vl::LoggerReadSource(trickle, "slow.csv", &slow, Quiet()), 0);
+    ASSERT_EQ(Import(bytes, &fast), 0);
+    EXPECT_EQ(slow.formatType, fast.formatType);
+    ASSERT_EQ(slow.columnCount, fast.columnCount);
+    ASSERT_EQ(slow.rowCount, fast.rowCount);
+    for (uint32_t c = 0; c < slow.columnCount; ++c)
+      EXPECT_STREQ(slow.columnNames[c], fast.columnNames[c]);
+    for (size_t i = 0; i < size_t(slow.rowCount) * slow.columnCount; ++i)
+      EXPECT_EQ(slow.values[i], fast.values[i]) << i;
+  }
+}
+
 TEST(ImportTable, AFileThatCannotBeOpenedIsCodeMinusOne) {
   const std::string missing = vltest::TestDir() + "/no-such-log.csv";
   const std::string folder = vltest::MakeTempSubdir("a-folder.csv");
   for (const std::string& path : {missing, folder}) {
     SCOPED_TRACE(path);
-    RunLogWatch log;
+    LogTail log;
     LoggerTable t;
     t.columnCount = 3;  // left from an earlier read: must be cleared
     EXPECT_EQ(vl::LoggerFileRead(path.c_str(), &t, Quiet()), vl::kLoggerCannotOpen);
     ExpectCleared(t);
-    EXPECT_TRUE(log.Has("Unable to open datalogger file: '" + path + "'")) << log.Text();
+    EXPECT_TRUE(log.has("Unable to open datalogger file: '" + path + "'")) << log.text();
   }
 }
 
@@ -206,31 +240,31 @@ TEST(ImportTable, RefusalsAreLoggedWithTheFileName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    RunLogWatch log;
+    LogTail log;
     LoggerTable t;
     EXPECT_LT(Import(FixtureBytes(c.fixture), &t, "refused.csv"), 0);
-    EXPECT_TRUE(log.Has(c.message)) << log.Text();
+    EXPECT_TRUE(log.has(c.message)) << log.text();
   }
 }
 
 TEST(ImportTable, ErrorsAreShownUnlessTheOpenIsQuiet) {
   const std::string bytes = FixtureBytes("heading_without_data");
   {
-    importtest::ShownMessages shown;
+    vltest::MessageCapture shown;
     LoggerTable t;
     vl::LoggerReadOptions loud;
     EXPECT_EQ(vl::LoggerReadBytes(bytes, "loud.csv", &t, loud), vl::kLoggerNoDataRows);
-    ASSERT_EQ(shown.shown.size(), 1u);
-    EXPECT_EQ(shown.shown[0].level, VL_LOG_ERROR);
-    EXPECT_EQ(shown.shown[0].text, "No datalogger data found: 'loud.csv'");
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].first, VL_LOG_ERROR);
+    EXPECT_EQ(shown.boxes[0].second, "No datalogger data found: 'loud.csv'");
   }
   {
-    importtest::ShownMessages shown;
-    RunLogWatch log;
+    vltest::MessageCapture shown;
+    LogTail log;
     LoggerTable t;
     EXPECT_EQ(Import(bytes, &t, "quiet.csv"), vl::kLoggerNoDataRows);
-    EXPECT_TRUE(shown.shown.empty());
-    EXPECT_TRUE(log.Has("No datalogger data found: 'quiet.csv'"));
+    EXPECT_TRUE(shown.boxes.empty());
+    EXPECT_TRUE(log.has("No datalogger data found: 'quiet.csv'"));
   }
 }
 
@@ -243,11 +277,11 @@ TEST(ImportTable, TableSizeLimitGivesMinusSixAboveItOnly) {
   EXPECT_EQ(vl::LoggerReadBytes(bytes, "limit.csv", &t, options), 0);
   EXPECT_EQ(t.rowCount * t.columnCount, 80u);
 
-  RunLogWatch log;
+  LogTail log;
   options.maxTableBytes = 639;
   EXPECT_EQ(vl::LoggerReadBytes(bytes, "limit.csv", &t, options), vl::kLoggerNoMemory);
   ExpectCleared(t);
-  EXPECT_TRUE(log.Has("Unable to allocate 640 bytes of memory for datalogger!")) << log.Text();
+  EXPECT_TRUE(log.has("Unable to allocate 640 bytes of memory for datalogger!")) << log.text();
 }
 
 TEST(ImportTable, RowStreakSearchCodesAndPositions) {
@@ -368,6 +402,8 @@ TEST(ImportTable, PackedClockTimesOnlyInTheTimeColumnOfType9) {
   EXPECT_NEAR(ChannelValue(t, kTimeCol, 0), 10 * 3600 + 15 * 60, 0.01);  // 101500.00
   EXPECT_NEAR(ChannelValue(t, kTimeCol, 11), 10 * 3600 + 15 * 60 + 1.1, 0.01);
   EXPECT_DOUBLE_EQ(LoggerValue(t, 0, 0), 9.0);  // sats
+  EXPECT_STREQ(t.columnNames[0], "sats");        // "[data]" is no unit row
+  EXPECT_EQ(t.rowCount, 12u);
 
   // The same column in a file of another layout is a plain number.
   const std::string plain = LogBuilder().Line({"time", "lat"}).Line({"123456.78", "1"}).Line(
@@ -443,20 +479,20 @@ TEST(ImportTable, ANameOf64CharactersEndsTheColumns) {
 
 TEST(ImportTable, Only128ColumnsAreKeptAndMoreAreLogged) {
   {
-    RunLogWatch log;
+    LogTail log;
     LoggerTable t;
     ASSERT_EQ(Import(FixtureBytes("columns_129"), &t, "wide.csv"), 0);
-    EXPECT_TRUE(log.Has("Too many columns in datalogger file: 'wide.csv'")) << log.Text();
+    EXPECT_TRUE(log.has("Too many columns in datalogger file: 'wide.csv'")) << log.text();
     EXPECT_STREQ(t.columnNames[127], "C127");
     // Row 2 holds c + 2000 in column c; the 129th field is dropped.
     EXPECT_DOUBLE_EQ(LoggerValue(t, 127, 2), 2127.0);
     EXPECT_DOUBLE_EQ(LoggerValue(t, 0, 2), 2000.0);
   }
   {
-    RunLogWatch log;
+    LogTail log;
     LoggerTable t;
     ASSERT_EQ(Import(FixtureBytes("columns_128"), &t, "wide.csv"), 0);
-    EXPECT_FALSE(log.Has("Too many columns")) << log.Text();
+    EXPECT_FALSE(log.has("Too many columns")) << log.text();
     EXPECT_DOUBLE_EQ(LoggerValue(t, 127, 1), 1127.0);
   }
 }
@@ -490,6 +526,224 @@ TEST(ImportTable, SignatureLayoutsWaitForTheirOwnHeading) {
   EXPECT_STREQ(t.columnNames[0], "time [s]");
   EXPECT_EQ(t.rowCount, 2u);
   EXPECT_FLOAT_EQ(t.duration, 1.0f);
+}
+
+TEST(ImportTable, SeparatorIsGuessedFromTheFirst30NonEmptyLinesOnly) {
+  LoggerTable t;
+  ASSERT_EQ(Import(FixtureBytes("separator_sample_of_30_lines"), &t), 0);
+  EXPECT_STREQ(t.columnNames[1], "Note");
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 0, 128), 128.0);
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 1, 128), 7.0);
+}
+
+TEST(ImportTable, GenericHeadingsAreRecognisedByHowTheyStart) {
+  struct Case {
+    std::vector<std::string> heading;
+    int type;
+  };
+  const Case cases[] = {
+      {{"Time", "Speed"}, 5},
+      {{"TIME", "Speed"}, 5},
+      {{"Elapsed Time (s)", "Speed"}, 5},
+      {{"time (s)", "Speed"}, 5},
+      {{"LAPINDEX", "Speed"}, 5},
+      {{"Time(sec)", "Speed"}, 5},
+      {{"Lap #", "Speed"}, 5},
+      {{"sats", "Speed"}, 5},
+      // Not one of the starts: the table is searched for, and found.
+      {{"Timer", "Speed"}, 0},
+      {{"Lap", "Speed"}, 0},
+      {{"Elapsed", "Speed"}, 0},
+      {{"Distance", "Time"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading[0]);
+    const std::string log = LogBuilder().Raw("Exported log").Line(c.heading).Rows(4, [](int i) {
+      return LogBuilder::Fields{std::to_string(i), std::to_string(10 + i)};
+    });
+    LoggerTable t;
+    ASSERT_EQ(Import(log, &t), 0);
+    EXPECT_EQ(t.formatType, c.type);
+    EXPECT_EQ(std::string(t.columnNames[0]), c.heading[0]);
+    EXPECT_EQ(t.rowCount, 4u);
+  }
+  // A heading start alone on its line is no heading.
+  LoggerTable t;
+  ASSERT_EQ(Import("sats\nA,B\n1,2\n3,4\n", &t), 0);
+  EXPECT_EQ(t.formatType, 0);
+  EXPECT_STREQ(t.columnNames[0], "A");
+}
+
+TEST(ImportTable, TimeLineIsALogTimeUnlessItsValueHasWords) {
+  struct Case {
+    const char* value;
+    const char* logTime;  // null: the line is the heading
+  };
+  const Case cases[] = {
+      {"10:15:00 am", "10:15:00 AM"},
+      {"2pm", "2PM"},
+      {"14:02", "14:02"},
+      {"", ""},
+      {"10h15", nullptr},   // a letter other than A, P and M
+      {"am 10:15", nullptr},  // A before any digit
+      {"12:00 noon", nullptr},
+      {"Lat", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string log = LogBuilder()
+                                .Key("Time", c.value)
+                                .Line({"Time", "Speed"})
+                                .Line({"1", "2"})
+                                .Line({"3", "4"});
+    LoggerTable t;
+    ASSERT_EQ(Import(log, &t), 0);
+    EXPECT_EQ(t.formatType, 5);
+    if (c.logTime) {
+      EXPECT_STREQ(t.logTime, c.logTime);
+      EXPECT_STREQ(t.columnNames[1], "Speed");
+    } else {
+      // The value names the column, as written (not upper-cased); the
+      // "Time,Speed" line under it is a unit row.
+      EXPECT_STREQ(t.logTime, "");
+      EXPECT_EQ(std::string(t.columnNames[1]), std::string(c.value) + " Speed");
+    }
+    EXPECT_EQ(t.rowCount, 2u);
+  }
+}
+
+TEST(ImportTable, UnitRowsJoinTheNames) {
+  const std::string sixty(60, 'n');
+  const std::string log = LogBuilder()
+                              .Line({"Time", "Speed", sixty, "Gear"})
+                              .Line({"TIME", "GPS", "", "-"})  // a name repeated is no unit
+                              .Line({"s", "km/h", "unit", ""})
+                              .Blank()
+                              .Line({"1e-9", "abc", "x", "y"})  // rounds to no number: a unit
+                              .Line({"2e-4", "a", "b", "c"})    // 2 ten-thousandths: data
+                              .Line({"0", "0", "0", "0"});
+  LoggerTable t;
+  ASSERT_EQ(Import(log, &t), 0);
+  EXPECT_STREQ(t.columnNames[0], "Time s 1e-9");
+  EXPECT_STREQ(t.columnNames[1], "Speed GPS km/h abc");
+  EXPECT_EQ(std::string(t.columnNames[2]), (sixty + " unit").substr(0, 63));
+  EXPECT_STREQ(t.columnNames[3], "Gear - y");
+  EXPECT_EQ(t.rowCount, 2u);
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 0, 0), 2e-4);
+}
+
+TEST(ImportTable, TheFirstRowUnderTheNamesIsDataWhenItHoldsANumber) {
+  struct Case {
+    const char* row;
+    bool data;
+  };
+  const Case cases[] = {
+      {"0,0", true},                // at rest: digits and no letters
+      {"0.00001,-0.00004", true},   // rounds to nothing, but digits
+      {"00:00:00,0", true},
+      {"12:00 PM,x", true},         // reads as 12
+      {"-,-", false},
+      {"1e-9,x", false},            // a letter, and rounds to nothing
+      {"s,km/h", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string log = std::string("Time,Speed\n") + c.row + "\n5,6\n7,8\n";
+    LoggerTable t;
+    ASSERT_EQ(Import(log, &t), 0);
+    EXPECT_EQ(t.rowCount, c.data ? 3u : 2u);
+    EXPECT_EQ(std::string(t.columnNames[0]) == "Time", c.data);
+  }
+}
+
+TEST(ImportTable, ARowRepeatingTheNamesIsNotData) {
+  // Headerless: the first row of numbers names the columns, and a copy of
+  // it right under it is skipped as a row of units that adds nothing.
+  LoggerTable t;
+  ASSERT_EQ(Import("5,6,7\n5,6,7\n8,9,10\n1,2,3\n", &t), 0);
+  EXPECT_STREQ(t.columnNames[0], "5");
+  EXPECT_STREQ(t.columnNames[2], "7");
+  ASSERT_EQ(t.rowCount, 2u);
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 2, 0), 10.0);
+  // A field equal to its name does not count, one that differs does.
+  ASSERT_EQ(Import("5,6,7\n5,6,70\n8,9,10\n", &t), 0);
+  EXPECT_EQ(t.rowCount, 2u);
+}
+
+TEST(ImportTable, ShortRowsReadZerosAndExtraFieldsAreDropped) {
+  const std::string log = LogBuilder()
+                              .Line({"Time", "Speed", "RPM"})
+                              .Line({"1", "2", "3", "99", "98"})
+                              .Line({"4"})
+                              .Line({"5", "", "6"})
+                              .Line({"7", "8", "9"});
+  LoggerTable t;
+  ASSERT_EQ(Import(log, &t), 0);
+  ASSERT_EQ(t.rowCount, 4u);
+  const double expected[4][3] = {{1, 2, 3}, {4, 0, 0}, {5, 0, 6}, {7, 8, 9}};
+  for (int row = 0; row < 4; ++row)
+    for (uint8_t c = 0; c < 3; ++c)
+      EXPECT_DOUBLE_EQ(LoggerValue(t, c, row), expected[row][c]) << row << "," << int(c);
+  // Beyond the table and for an absent channel: 0.
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 0, 4), 0.0);
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 3, 0), 0.0);
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 0, -1), 0.0);
+  EXPECT_DOUBLE_EQ(ChannelValue(t, kLapCol, 0), 0.0);
+}
+
+TEST(ImportTable, EveryLineAfterTheFirstDataRowIsARow) {
+  // Text after the data is counted too, and reads as zeros.
+  const std::string log = LogBuilder()
+                              .Line({"Time", "Speed"})
+                              .Line({"1", "2"})
+                              .Blank()
+                              .Line({"3", "4"})
+                              .Raw("End of log");
+  LoggerTable t;
+  ASSERT_EQ(Import(log, &t), 0);
+  ASSERT_EQ(t.rowCount, 3u);
+  EXPECT_DOUBLE_EQ(LoggerValue(t, 0, 2), 0.0);
+  EXPECT_FLOAT_EQ(t.duration, -1.0f);  // last time 0, first time 1
+}
+
+TEST(ImportTable, RowStreakSearchDetails) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      // Separators at the end of a line do not count as fields.
+      {"trailing separators", "x\nA,B,C\n1,2,3,,,,\n4,5,6,,,,\n7,8,9,,,,\n", 2},
+      // Equal numbers of lines: the larger field count is the target.
+      {"tie of counts", "a,b\n1,2\n3,4\nnote\nA,B,C,D\n1,2,3,4\n5,6,7,8\n",
+       int64_t(std::strlen("a,b\n1,2\n3,4\nnote\n"))},
+      // Blank lines inside a run neither end nor lengthen it.
+      {"blank lines in a run", "X,Y\n1,2\n3,4\nnote\nA,B\n1,2\n\n\n3,4\n5,6\n",
+       int64_t(std::strlen("X,Y\n1,2\n3,4\nnote\n"))},
+      // A heading needs more fields than half the target: 3 of 5 will do...
+      {"three of five", "T,U,V\n1,2,3,4,5\n6,7,8,9,0\n1,2,3,4,5\n", 0},
+      // ...3 of 6 will not: the data's first row is returned.
+      {"three of six", "T,U,V\n1,2,3,4,5,6\n6,7,8,9,0,1\n1,2,3,4,5,6\n", 6},
+      // More fields with letters than fields starting with a digit.
+      // (The candidate behind a short line, so that a refusal shows.)
+      {"as many digits as letters", "A,B,1,2\nu\n1,2,3,4\n5,6,7,8\n", 10},
+      {"more letters", "A,B,C,1\nu\n1,2,3,4\n5,6,7,8\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vl::LoggerMemorySource source(c.bytes);
+    EXPECT_EQ(vl::LoggerFindTableData(source, ','), c.expected);
+  }
+}
+
+TEST(ImportTable, TabFileTableSearch) {
+  // The search splits at the separator it is given.
+  const std::string bytes = "Logger 3\nA\tB\tC\n1\t2\t3\n4\t5\t6\n";
+  vl::LoggerMemorySource source(bytes);
+  EXPECT_EQ(vl::LoggerFindTableData(source, '\t'), 9);
+  vl::LoggerMemorySource again(bytes);
+  EXPECT_EQ(vl::LoggerFindTableData(again, ','), -99);
 }
 
 }  // namespace

@@ -21,41 +21,13 @@
 #include "engine/datalogger/logger_files.h"
 #include "tests/support/fresh_engine.h"
 #include "tests/support/locale_guard.h"
+#include "tests/support/engine_messages.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-// What the run log received while it lives.
-class LogTail {
- public:
-  LogTail() : start_(vltest::ReadFile(vl::Engine().logPath).size()) {}
-  std::string text() const { return vltest::ReadFile(vl::Engine().logPath).substr(start_); }
-  size_t count(const std::string& part) const {
-    const std::string all = text();
-    size_t n = 0;
-    for (size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) ++n;
-    return n;
-  }
+using vltest::LogTail;
 
- private:
-  size_t start_;
-};
-
-// Boxes shown to the user while it lives (settings files log only).
-class Boxes {
- public:
-  Boxes() { SetMessageSink(&Boxes::Sink, this); }
-  ~Boxes() { SetMessageSink(nullptr, nullptr); }
-  Boxes(const Boxes&) = delete;
-  Boxes& operator=(const Boxes&) = delete;
-  int count = 0;
-
- private:
-  static int Sink(void* ctx, int, const char*, const char*) {
-    ++static_cast<Boxes*>(ctx)->count;
-    return 0;
-  }
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -244,7 +216,7 @@ void RunReadCases(const std::vector<ReadCase<Record>>& cases, const std::string&
       std::memset(&record, 0x6B, sizeof record);
       const Record before = record;
       LogTail log;
-      Boxes boxes;
+      vltest::MessageCapture boxes;
       const int code = fromFile ? Kind<Record>::Import(&record, path.c_str())
                                 : Kind<Record>::ReadText(&record, c.text, name.c_str());
       EXPECT_EQ(code, c.code) << what;
@@ -261,7 +233,7 @@ void RunReadCases(const std::vector<ReadCase<Record>>& cases, const std::string&
       }
       for (const std::string& line : Lines(log.text())) lines += line.empty() ? 0 : 1;
       EXPECT_EQ(lines, c.messages.size()) << what << "\n" << log.text();
-      EXPECT_EQ(boxes.count, 0) << what;
+      EXPECT_EQ(boxes.boxes.size(), 0u) << what;
     }
   }
 }
@@ -383,13 +355,13 @@ TEST_F(SettingsFiles, ExportThatCannotCreateIsLoggedNotShown) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {nowhere, fifo, folder, std::string()}) {
     LogTail log;
-    Boxes boxes;
+    vltest::MessageCapture boxes;
     EXPECT_EQ(LoggerExportOpts(&opt, path.c_str()), -1) << path;
     EXPECT_EQ(LoggerExportConfig(&conf, path.c_str()), -1) << path;
     EXPECT_EQ(log.count("Unable to create datalogger options file: '" + path + "'"), 1u) << path;
     EXPECT_EQ(log.count("Unable to create datalogger configuration profile: '" + path + "'"), 1u)
         << path;
-    EXPECT_EQ(boxes.count, 0);
+    EXPECT_EQ(boxes.boxes.size(), 0u);
   }
   struct stat info {};
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);

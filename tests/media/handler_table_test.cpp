@@ -285,35 +285,36 @@ TEST(HandlerTable, ARegisteredRowIsReachedThroughTheEntryPointsUntilRemoved) {
   LogTail log;
   vl::VideoFile vf{};
   EXPECT_EQ(vl::VideoFileOpen(&vf, lap.c_str(), true), -99);
-  EXPECT_TRUE(log.has("Datalogger files are not yet available in this build")) << log.text();
+  EXPECT_TRUE(log.has("No datalogger data found: '" + lap + "'")) << log.text();
 }
 
-// Which of the two placeholder lines opening a datalogger file and the
-// leaderboard leave in the run log (both open nothing either way).
-std::vector<bool> PlaceholdersReached(const std::string& lap) {
+// Whether opening a datalogger file that holds no table reached the
+// datalogger's import, and opening the leaderboard its placeholder, by
+// the lines they leave in the run log (both open nothing either way).
+std::vector<bool> OverlayOpensReached(const std::string& lap) {
   LogTail log;
   vl::VideoFile vf{};
   EXPECT_EQ(vl::VideoFileOpen(&vf, lap.c_str(), true), -99);
   EXPECT_EQ(vl::VideoFileOpen(&vf, "*LB*", true), -99);
-  return {log.has("Datalogger files are not yet available in this build"),
+  return {log.has("No datalogger data found: '" + lap + "'"),
           log.has("Leaderboards are not yet available in this build")};
 }
 
 TEST(HandlerTable, OverlaySourcesOpenOnlyOnceTheirRowsAreRegistered) {
   const std::string lap = WriteTestFile("lap.csv", std::string(40, 'x'));
   // The engine's load (run by the test program) registered them.
-  EXPECT_EQ(PlaceholdersReached(lap), (std::vector<bool>{true, true}));
+  EXPECT_EQ(OverlayOpensReached(lap), (std::vector<bool>{true, true}));
   RowScope logger(vl::kHandlerLogger, nullptr);
   RowScope leader(vl::kHandlerLeader, nullptr);
   ASSERT_TRUE(vl::RegisterMediaHandler(vl::kHandlerLogger, nullptr));
   ASSERT_TRUE(vl::RegisterMediaHandler(vl::kHandlerLeader, nullptr));
   {
     LogTail log;
-    EXPECT_EQ(PlaceholdersReached(lap), (std::vector<bool>{false, false}));
+    EXPECT_EQ(OverlayOpensReached(lap), (std::vector<bool>{false, false}));
     EXPECT_EQ(log.text(), "") << "and nothing else was tried instead";
   }
   vl::RegisterOverlayHandlers();
-  EXPECT_EQ(PlaceholdersReached(lap), (std::vector<bool>{true, true}));
+  EXPECT_EQ(OverlayOpensReached(lap), (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/media/avi_port.h"
 #include "engine/media/backend_loader.h"
 #include "engine/media/video_file.h"
+#include "tests/support/engine_messages.h"
 #include "tests/support/test_env.h"
 
 namespace mediatest {
@@ -87,38 +88,9 @@ inline std::vector<std::string> Matching(const std::vector<std::string>& calls,
   return out;
 }
 
-// The boxes shown to the user while it lives.
-class MessageCapture {
- public:
-  MessageCapture() { SetMessageSink(&MessageCapture::Sink, this); }
-  ~MessageCapture() { SetMessageSink(nullptr, nullptr); }
-  MessageCapture(const MessageCapture&) = delete;
-  MessageCapture& operator=(const MessageCapture&) = delete;
+using vltest::MessageCapture;
 
-  std::vector<std::pair<int, std::string>> boxes;
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const auto& box : boxes) out.push_back(box.second);
-    return out;
-  }
-
- private:
-  static int Sink(void* ctx, int level, const char*, const char* text) {
-    static_cast<MessageCapture*>(ctx)->boxes.emplace_back(level, text);
-    return 0;
-  }
-};
-
-// What the run log received while it lives.
-class LogTail {
- public:
-  LogTail() : start_(vltest::ReadFile(vl::Engine().logPath).size()) {}
-  std::string text() const { return vltest::ReadFile(vl::Engine().logPath).substr(start_); }
-  bool has(const std::string& part) const { return text().find(part) != std::string::npos; }
-
- private:
-  size_t start_;
-};
+using vltest::LogTail;
 
 // An AVI reader that answers as a test tells it.
 struct ScriptedAvi {
