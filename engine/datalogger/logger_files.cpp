@@ -1,15 +1,8 @@
 #include "engine/datalogger/logger_files.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/engine_info.h"
@@ -17,6 +10,7 @@
 #include "engine/core/text_utils.h"
 #include "engine/datalogger/logger_script_lines.h"
 #include "engine/platform/ascii.h"
+#include "engine/platform/replace_file.h"
 #include "engine/platform/regular_file.h"
 #include "engine/platform/scope_guard.h"
 
@@ -254,77 +248,6 @@ void WriteSettingsText(TextSink& sink, const Record& record) {
   sink.format("%.*s%c\n%s\n# Version: %s\n", int(format.mark.size()), format.mark.data(), kVersion,
               format.title, kAppVersion);
   Settings<Record>::WriteLines(sink, record);
-}
-
-// Writes all of data to fd; false on any failure (a full disk among them).
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
-// A different hidden name for each try; a name taken is simply skipped.
-unsigned TempNameBits(int attempt) {
-  unsigned bits = 0;
-  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == ssize_t(sizeof bits)) return bits;
-  timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return unsigned(now.tv_nsec) ^ (unsigned(getpid()) << 8) ^ unsigned(attempt);
-}
-
-// Puts contents under path as a whole or not at all: written and synced
-// under a hidden name in the same folder, then renamed over the target. A
-// symbolic link is followed, so the file it names is replaced and the link
-// stays; anything but a regular file (a device, a FIFO, a folder) is
-// refused rather than replaced.
-bool ReplaceFileWith(const std::string& path, std::string_view contents) {
-  if (path.empty()) return false;
-  std::string target = path;
-  struct stat old {};
-  bool exists = lstat(path.c_str(), &old) == 0;
-  if (exists && S_ISLNK(old.st_mode)) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return false;
-    target = resolved;
-    std::free(resolved);
-    exists = lstat(target.c_str(), &old) == 0;
-  }
-  if (exists && !S_ISREG(old.st_mode)) return false;
-  // A file the user may not change stays as it is, as it would if it were
-  // written in place.
-  if (exists && access(target.c_str(), W_OK) != 0) return false;
-
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) return false;
-  // Room for the hidden name's additions within the longest file name.
-  constexpr size_t kBaseKept = 200;
-  std::string stem = "." + std::string(CutAtCharBoundary(base, kBaseKept)) + ".";
-
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    char suffix[16];
-    char* end = std::to_chars(suffix, suffix + sizeof suffix, TempNameBits(attempt), 16).ptr;
-    temp = folder + "/" + stem + std::string(suffix, end) + ".tmp";
-    // A new file, so the user's umask sets its mode as for any new file.
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  ScopeGuard removeTemp([&temp] { unlink(temp.c_str()); });
-  // Replacing a file keeps its permissions.
-  bool ok = !exists || fchmod(fd, old.st_mode & 0777) == 0;
-  ok = ok && WriteAll(fd, contents) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(temp.c_str(), target.c_str()) != 0) return false;
-  removeTemp.dismiss();
-  return true;
 }
 
 template <typename Record>
