@@ -2,9 +2,11 @@
 JOBS      ?= 2
 BUILD_DIR ?= build
 TSAN_DIR  ?= build-tsan
+FUZZ_DIR  ?= build-fuzz
+FUZZ_SECONDS ?= 30
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps test tsan build release demo clean
+.PHONY: all deps test tsan fuzz build release demo clean
 
 all: build
 
@@ -30,6 +32,14 @@ tsan: deps
 	cmake --build $(TSAN_DIR) -j$(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j$(JOBS) -L threaded
 
+# The fuzz targets (fuzz/) in a clang tree of their own, each run for
+# FUZZ_SECONDS; a finding fails, its input kept in $(FUZZ_DIR)/findings/.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DVL_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j$(JOBS)
+	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 # Builds velmora-render in Release, makes the demo media and renders the demo
 # project to an MP4. DEMO_SECONDS=2 renders a short one, to an AVI as well
 # (CI does).
@@ -37,4 +47,4 @@ demo:
 	bash scripts/demo.sh $(if $(DEMO_SECONDS),--seconds $(DEMO_SECONDS) --also-avi)
 
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR)

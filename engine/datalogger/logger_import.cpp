@@ -38,7 +38,7 @@ std::string_view NthField(std::string_view line, char separator, int index, size
 void StoreText(char (&out)[kLoggerTextBytes], std::string_view text) {
   text = text.substr(0, std::min(text.size(), kKeptValue));
   std::memset(out, 0, sizeof out);
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty value may have no bytes at all
 }
 
 char GuessSeparator(LoggerLineReader& reader) {

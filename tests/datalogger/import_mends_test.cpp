@@ -27,6 +27,19 @@ int Import(const std::string& bytes, LoggerTable* table) {
   return vl::LoggerReadBytes(bytes, "mend.csv", table, options);
 }
 
+// A key line may come without its value (found by the fuzzer: the empty
+// value was copied from nowhere).
+TEST(ImportMends, KeyLinesWithoutAValueLeaveTheirTextsEmpty) {
+  LoggerTable t;
+  ASSERT_EQ(Import("Track\nVehicle,\nDriver,  \nDate\nTime,Speed\n0,10\n1,20\n", &t), 0);
+  EXPECT_STREQ(t.track, "");
+  EXPECT_STREQ(t.vehicle, "");
+  EXPECT_STREQ(t.driver, "");
+  EXPECT_STREQ(t.logDate, "");
+  EXPECT_EQ(t.rowCount, 2u);
+  EXPECT_EQ(t.channel[vl::kSpeedCol], 1);
+}
+
 TEST(ImportMends, TabFileRowsWithEmptyLeadingFieldsKeepTheirColumns) {
   const std::string log = LogBuilder('\t')
                               .Line({"Time", "Speed", "RPM"})
