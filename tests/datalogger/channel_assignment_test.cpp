@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_text.h"
 #include "engine/core/logger_records.h"
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
@@ -48,10 +49,7 @@ LoggerTable Assigned(const std::vector<std::string>& names, int type = kPlainTyp
   return t;
 }
 
-void SetText(char (&field)[64], const char* text) {
-  std::memset(field, 0, sizeof field);
-  std::strncpy(field, text, sizeof field);
-}
+void SetText(char (&field)[64], const char* text) { vl::StoreFixedText(field, text); }
 
 vl::LoggerConf ActiveConf() {
   vl::LoggerConf conf;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/api/velmora.h"
 #include "engine/datalogger/logger_data.h"
@@ -137,6 +139,37 @@ TEST_F(LoggerSourceTest, ChoosingALogKeepsItsRatio) {
   ASSERT_EQ(GetSourceParam(0, VL_PARAM_KEEP_RATIO), 0);
   ASSERT_EQ(SetSourceFileName(0, path.c_str()), 0);
   EXPECT_EQ(GetSourceParam(0, VL_PARAM_KEEP_RATIO), 1);
+}
+
+// The render thread and the front end reach one source at once: settings
+// applied, the range moved and the columns listed, each under the record's
+// lock (the thread sanitizer run checks it).
+TEST_F(LoggerSourceTest, SettingsRangeAndColumnsFromSeveralThreadsAtOnce) {
+  const std::string path = WriteLog("shared.csv");
+  vl::VideoFile vf{};
+  ASSERT_EQ(vl::VideoFileOpen(&vf, path.c_str(), true), 0);
+  vl::LoggerConf conf;
+  vl::LoggerConfDefaults(conf);
+  std::strcpy(conf.TimeCol, "Time");
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] {
+    for (int i = 0; i < 200; ++i) {
+      conf.TimeScale = float(1 + i % 2);
+      vl::LoggerApplySettings(&vf.logger, &conf, nullptr);
+    }
+  });
+  threads.emplace_back([&] {
+    for (int i = 0; i < 200; ++i) vl::LoggerSetRange(&vf.logger, float(i % 5), 9.0f);
+  });
+  threads.emplace_back([&] {
+    char name[64];
+    for (int i = 0; i < 200; ++i) EXPECT_TRUE(vl::LoggerCopyColumnName(&vf.logger, i % 5, name, sizeof name));
+  });
+  for (std::thread& t : threads) t.join();
+  vl::LoggerApplySettings(&vf.logger, &conf, nullptr);  // TimeScale 2 last
+  vl::VideoFileSeek(&vf, 0);
+  EXPECT_FLOAT_EQ(vf.length, 4.95f);
+  EXPECT_EQ(vl::VideoFileClose(&vf), 0);
 }
 
 }  // namespace
