@@ -71,14 +71,15 @@ bool FrameWorker::requested(double seconds) const {
 }
 
 void FrameWorker::request(double seconds) {
+  uint64_t request;
   {
     std::lock_guard lock(mutex_);
     if (asked_ > 0 && askedSeconds_ == seconds) return;
     askedSeconds_ = seconds;
-    ++asked_;
+    request = ++asked_;
   }
   if (!thread_.joinable()) {
-    decode(readerTime(seconds));
+    decode(readerTime(seconds), request);
     return;
   }
   wake_.notify_one();
@@ -89,19 +90,20 @@ void FrameWorker::run() {
   for (;;) {
     wake_.wait(lock, [&] { return ending_ || answered_ < asked_; });
     if (ending_) return;
+    // The request and its time are taken together: a request made between
+    // the two would otherwise be answered with the earlier time's picture.
+    const uint64_t request = asked_;
     const double seconds = askedSeconds_;
     lock.unlock();
-    decode(readerTime(seconds));
+    decode(readerTime(seconds), request);
     lock.lock();
   }
 }
 
-void FrameWorker::decode(double seconds) {
-  uint64_t request;
+void FrameWorker::decode(double seconds, uint64_t request) {
   double frontStart, backStart;
   {
     std::lock_guard lock(mutex_);
-    request = asked_;
     frontStart = frontStart_;
     backStart = backStart_;
   }

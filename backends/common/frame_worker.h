@@ -64,9 +64,10 @@ class FrameWorker {
 
  private:
   void run();
-  // Decodes the frame at `seconds` into the back buffer, unless it is the
-  // one in front. Called without the lock; only one decode runs at a time.
-  void decode(double seconds);
+  // Decodes the frame at `seconds` into the back buffer for request number
+  // `request`, unless it is the one in front. Called without the lock;
+  // only one decode runs at a time.
+  void decode(double seconds, uint64_t request);
   // The frame at `seconds` into the back buffer, turned upright.
   mediaio::Status convert(double seconds);
 
