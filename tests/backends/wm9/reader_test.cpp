@@ -97,7 +97,13 @@ TEST_F(Wm9Reader, TheSameTimeTwiceReadsNothing) {
 // A fetch whose frame is not decoded in time says so and leaves the frame
 // shown as it was; the decode goes on and serves the next fetch.
 TEST_F(Wm9Reader, AFetchThatTimesOutChangesNothing) {
-  const std::string path = wm9test::AsfClip("late.wmv", 300, "25");
+  // One key frame: 225 frames to decode before 9.0 s, never done in no
+  // time (a "no time" wait still lets a fast decode of a few frames finish).
+  backendtest::ClipRecipe recipe;
+  recipe.frames = 300;
+  recipe.videoArgs = {"-c:v", "wmv2", "-b:v", "2M", "-g", "300"};
+  recipe.outputArgs = {"-f", "asf"};
+  const std::string path = backendtest::MakeClip("late.wmv", recipe);
   WM9struct rec{};
   ASSERT_EQ(WM9Open(path.c_str(), &rec), 0) << Diagnostics();
   ASSERT_EQ(WM9GetFrame(&rec, 0.2f), 0);
