@@ -3,8 +3,11 @@
 // shape wrote, '.' one it left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/overlay/logger_shapes.h"
@@ -217,6 +220,84 @@ TEST(OverlayShapes, SegmentText) {
   Canvas blank(60, 32);
   vl::LoggerSegmentText(blank.picture(), 0, 0, " x", kRed);
   EXPECT_EQ(blank.art(), Canvas(60, 32).art());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OverlayShapes, TheLineOfTheEdgeCaseStartsAtItsSecondEnd) {
+  Canvas canvas(20, 24);
+  vl::LoggerLine(canvas.picture(), 10, 10, 13, 20, kRed, 1, vl::kDotSquare);
+  int dots = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 20; ++x) dots += canvas.mark(x, y) == '#';
+  EXPECT_EQ(dots, 11);
+  EXPECT_EQ(canvas.mark(13, 20), '#');
+  // The truncated fixed-point step falls a little short of the far end.
+  EXPECT_EQ(canvas.mark(11, 10), '#');
+}
+
+TEST(OverlayShapes, DialPointsAtTheEndsAndTheMiddleOfEveryMode) {
+  struct Case {
+    double sweep;
+    int mode;
+    bool start;
+    vl::DialOffset minimum, middle, maximum;
+  } cases[] = {
+      // Clockwise over the top, minimum low on the left.
+      {225, 0, false, {-37, -15}, {0, 40}, {37, -15}},
+      // Turned half a circle.
+      {225, 1, false, {37, -15}, {0, 40}, {-37, -15}},
+      // Mirrored: the scale runs under the pivot.
+      {225, 2, false, {-37, 15}, {0, -40}, {37, 15}},
+      // From straight down to straight up, through the left or the right.
+      {180, 0, true, {0, -40}, {-40, 0}, {0, 40}},
+      {180, 1, true, {0, -40}, {40, 0}, {0, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sweep " << c.sweep << " mode " << c.mode);
+    auto at = [&](double value) {
+      return vl::LoggerDialPoint(value, 1000, 3000, c.sweep, 40, c.mode, c.start);
+    };
+    for (auto [value, want] : {std::pair{1000.0, c.minimum}, std::pair{2000.0, c.middle},
+                               std::pair{3000.0, c.maximum}, std::pair{-5.0, c.minimum},
+                               std::pair{1e300, c.maximum}}) {
+      const vl::DialOffset got = at(value);
+      EXPECT_EQ(got.dx, want.dx) << value;
+      EXPECT_EQ(got.dy, want.dy) << value;
+    }
+  }
+  // No span (a preview from 0 to 0, a constant channel): at the minimum.
+  const vl::DialOffset flat = vl::LoggerDialPoint(5, 0, 0, 225, 40, 0, false);
+  EXPECT_EQ(flat.dx, -37);
+  EXPECT_EQ(flat.dy, -15);
+}
+
+TEST(OverlayShapes, GForceMarkReachesTheBoxEdgeAtFullRange) {
+  struct Case {
+    double longitudinal, lateral;
+    int switches;
+    int x, y;  // where the mark ends in a box at (0, 0)
+  } cases[] = {
+      {2, 2, 0x40, 101, 101},     // the full range of 2 g both ways
+      {4, 4, 0x40, 101, 101},     // beyond it stops at the edge
+      {-2, 0, 0x40, 51, 2},       // braking: straight down
+      {2, -1, 0x42, 101, 26},     // axes swapped
+      {1, 1, 0x4C, 26, 26},       // both inverted
+      {std::nan(""), 0, 0x40, 51, 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.longitudinal << ", " << c.lateral);
+    Canvas canvas(110, 110);
+    vl::LoggerGMark(canvas.picture(), kRed, 0, 0, c.longitudinal, c.lateral, c.switches, 2, 2);
+    EXPECT_EQ(canvas.mark(c.x, c.y), '#');
+    // A dot of size 7 reaches 6 pixels out.
+    EXPECT_EQ(canvas.mark(std::min(c.x + 7, 109), c.y), '.');
+  }
+  Canvas line(110, 110);
+  vl::LoggerGMark(line.picture(), kRed, 0, 0, 2, 0, 0, 2, 2);
+  for (int y : {51, 75, 101}) EXPECT_EQ(line.mark(51, y), '#') << y;
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "engine/platform/numbers.h"
 
 namespace vl {
 namespace {
@@ -219,6 +222,45 @@ void LoggerSegmentText(const OverlayPicture& picture, int x, int y, std::string_
     }
     cellX += 29;
   }
+}
+
+DialOffset LoggerDialPoint(double value, double minimum, double maximum, double sweep, int radius,
+                           int rotationMode, bool startMode) {
+  constexpr double kDegree = 0.0174532925;
+  double g = 0;
+  // A scale without span (a dial previewed from 0 to 0, a constant channel)
+  // would divide by zero: its needle rests at the minimum.
+  if (maximum > minimum) {
+    const double v = std::clamp(std::isnan(value) ? minimum : value, minimum, maximum);
+    g = std::clamp((v - minimum) / (maximum - minimum) * sweep, 0.0, sweep);
+  }
+  double theta = startMode ? g + 90 : (360 - sweep) / 2 + 90 + g;
+  if (rotationMode == 0)
+    theta = -theta;
+  else if (rotationMode == 1)
+    theta += 180;
+  return {RoundHalfEven(std::cos(theta * kDegree) * radius),
+          RoundHalfEven(std::sin(theta * kDegree) * radius)};
+}
+
+void LoggerGMark(const OverlayPicture& picture, int32_t colour, int x, int y, double longitudinal,
+                 double lateral, int switches, double xgRange, double ygRange) {
+  // A force that is no number counts as none; one beyond the range stops
+  // at the box's edge.
+  auto share = [](double force, double range) {
+    const double v = force / range * 2;
+    return std::isnan(v) ? 0.0 : v;
+  };
+  double a = share(longitudinal, xgRange), b = share(lateral, ygRange);
+  if (switches & 0x02) std::swap(a, b);
+  if (switches & 0x04) b = -b;
+  if (switches & 0x08) a = -a;
+  const int px = RoundHalfEven(std::clamp(b * 25 + 49, 0.0, 99.0));
+  const int py = RoundHalfEven(std::clamp(a * 25 + 49, 0.0, 99.0));
+  if (switches & 0x40)
+    LoggerDot(picture, colour, x + 2 + px, y + 2 + py, 7, kDotDisc);
+  else
+    LoggerLine(picture, x + 51, y + 51, x + 2 + px, y + 2 + py, colour, 5, kDotDisc);
 }
 
 }  // namespace vl

@@ -58,4 +58,22 @@ void LoggerSegmentNumber(const OverlayPicture& picture, int x, int y, int64_t va
 void LoggerSegmentText(const OverlayPicture& picture, int x, int y, std::string_view text,
                        int32_t colour);
 
+// Where a dial's needle points for value on a scale from minimum to
+// maximum over `sweep` degrees, as an offset of `radius` pixels from the
+// pivot. Rotation mode 0 runs clockwise over the top (the minimum low on
+// the left), 1 turns that half a circle, 2 mirrors it; start mode puts the
+// minimum straight down. A scale without span points at its minimum.
+struct DialOffset {
+  int dx, dy;
+};
+DialOffset LoggerDialPoint(double value, double minimum, double maximum, double sweep, int radius,
+                           int rotationMode, bool startMode);
+
+// The G-force mark in a 104-pixel box at (x, y): longitudinal force moves
+// it up and down, lateral force sideways, the full range 50 pixels from
+// the centre. Switch bits: 0x02 swap the axes, 0x04 invert lateral, 0x08
+// invert longitudinal, 0x40 a dot instead of a line from the centre.
+void LoggerGMark(const OverlayPicture& picture, int32_t colour, int x, int y, double longitudinal,
+                 double lateral, int switches, double xgRange, double ygRange);
+
 }  // namespace vl
