@@ -1,5 +1,6 @@
 #include "engine/datalogger/logger_layouts.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -133,6 +134,9 @@ void FillLoggerLayoutTable() {
 }
 
 LoggerLayout LoggerCustomLayoutFrom(const LoggerOpt& opt) {
+  // Any 32-bit value can come from a script or a file; clamped here, no sum
+  // of coordinates and sizes can overflow, and 9999 still lies outside.
+  auto at = [](int32_t v) { return std::clamp(v, -kLoggerCoordinateLimit, kLoggerCoordinateLimit); };
   LoggerLayout custom;
   custom.name = kCustomName;
   const uint8_t options = opt.LayoutOptions;
@@ -141,23 +145,20 @@ LoggerLayout LoggerCustomLayoutFrom(const LoggerOpt& opt) {
   custom.switches.largeGear = (options & kLargeGearBit) != 0;
   custom.switches.noLapLabel = (options & kNoLapLabelBit) != 0;
   custom.switches.aux4Available = true;  // and nothing hides anything
-  custom.mapX = opt.LayoutMapX;
-  custom.mapWidth = opt.LayoutMapSizeX;
-  custom.mapYLap = custom.mapY = opt.LayoutMapY;
-  custom.mapHeightLap = custom.mapHeight = opt.LayoutMapSizeY;
-  custom.lapTime = {opt.LayoutLapTimeX, opt.LayoutLapTimeY};
-  custom.lapLabel = {opt.LayoutLapCountX, opt.LayoutLapCountY};
-  // Wraps rather than overflows for a coordinate near the int limit (any
-  // 32-bit value can come from a file).
-  custom.lapNumber = {int(uint32_t(opt.LayoutLapCountX) + uint32_t(kLapNumberOffset)),
-                      opt.LayoutLapCountY};
-  custom.rpm = {opt.LayoutRpmX, opt.LayoutRpmY};
-  custom.gear = {opt.LayoutGearX, opt.LayoutGearY};
-  custom.speed = {opt.LayoutSpeedX, opt.LayoutSpeedY};
-  custom.gForce = {opt.LayoutGForceX, opt.LayoutGForceY};
-  custom.aux12 = {opt.LayoutAux12X, opt.LayoutAux12Y};
-  custom.aux3 = {opt.LayoutAux3X, opt.LayoutAux3Y};
-  custom.aux4 = {opt.LayoutAux4X, opt.LayoutAux4Y};
+  custom.mapX = at(opt.LayoutMapX);
+  custom.mapWidth = at(opt.LayoutMapSizeX);
+  custom.mapYLap = custom.mapY = at(opt.LayoutMapY);
+  custom.mapHeightLap = custom.mapHeight = at(opt.LayoutMapSizeY);
+  custom.lapTime = {at(opt.LayoutLapTimeX), at(opt.LayoutLapTimeY)};
+  custom.lapLabel = {at(opt.LayoutLapCountX), at(opt.LayoutLapCountY)};
+  custom.lapNumber = {custom.lapLabel.x + kLapNumberOffset, custom.lapLabel.y};
+  custom.rpm = {at(opt.LayoutRpmX), at(opt.LayoutRpmY)};
+  custom.gear = {at(opt.LayoutGearX), at(opt.LayoutGearY)};
+  custom.speed = {at(opt.LayoutSpeedX), at(opt.LayoutSpeedY)};
+  custom.gForce = {at(opt.LayoutGForceX), at(opt.LayoutGForceY)};
+  custom.aux12 = {at(opt.LayoutAux12X), at(opt.LayoutAux12Y)};
+  custom.aux3 = {at(opt.LayoutAux3X), at(opt.LayoutAux3Y)};
+  custom.aux4 = {at(opt.LayoutAux4X), at(opt.LayoutAux4Y)};
   return custom;
 }
 

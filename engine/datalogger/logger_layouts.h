@@ -20,6 +20,8 @@ struct LoggerMapBox;  // engine/datalogger/logger_data.h
 inline constexpr int kLoggerLayoutEntries = 16;
 inline constexpr int kLoggerCustomEntry = 0;
 inline constexpr int kLoggerOffPicture = 9999;
+// Custom coordinates and sizes are held within this distance of 0.
+inline constexpr int kLoggerCoordinateLimit = 10000;
 // Options Layout values of the custom layout; the second also shows every
 // element for the layout editor, whatever the data has.
 inline constexpr int kLoggerCustomLayout = 255;

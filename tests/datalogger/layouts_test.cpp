@@ -191,10 +191,10 @@ TEST_F(LoggerLayouts, CustomEntryComesFromTheOptions) {
   EXPECT_EQ(LoggerGetLayoutParam(255, 11), 0);
   EXPECT_EQ(LoggerGetLayoutParam(255, 1), 1);
 
-  // A lap label at the edge of the int range moves its number without
-  // overflowing.
+  // A lap label at the edge of the int range is held at the coordinate
+  // limit, and its number stands beside it without overflowing.
   opt.LayoutLapCountX = INT_MAX;
-  EXPECT_EQ(vl::SelectLoggerLayout(opt, nullptr).lapNumber.x, INT_MIN + 104);
+  EXPECT_EQ(vl::SelectLoggerLayout(opt, nullptr).lapNumber.x, vl::kLoggerCoordinateLimit + 105);
 }
 
 TEST_F(LoggerLayouts, FreshEngineStartsWithTheDefaultCustomLayout) {
