@@ -13,6 +13,7 @@
 
 #include "backends/contract/vl_backend.h"
 #include "engine/core/logger_records.h"
+#include "engine/datalogger/logger_layouts.h"
 #include "engine/datalogger/logger_times.h"
 
 namespace vl {
@@ -121,6 +122,21 @@ struct LoggerDerived {
   uint32_t pathFirst = 0, pathLast = 0;
 };
 
+// The elements a prepare decided to show, and where: the options' switches
+// reduced by the data and the layout. Each record keeps its own, so two
+// sources with custom layouts never draw with each other's geometry.
+struct LoggerElements {
+  LoggerLayout layout;
+  bool preview = false;  // the layout editor's preview: every element, whatever the data has
+  // The option bytes left; 0 means the element is off.
+  uint8_t map = 0, map2 = 0, gForce = 0, speed = 0, rpm = 0, gear = 0;
+  uint8_t aux12 = 0, aux3 = 0, aux4 = 0;
+};
+
+// DrawMap bits about lap information.
+inline constexpr uint8_t kMapLapCounter = 0x10;
+inline constexpr uint8_t kMapLapTimer = 0x20;
+
 struct LoggerData {
   LoggerTable table;
   LoggerTimeIndex times;  // sample lookup by time, rebuilt with the time channel
@@ -130,6 +146,8 @@ struct LoggerData {
   int32_t rangeEnd = -1;
   bool dirty = true;
   LoggerDerived derived;
+  LoggerElements elements;      // as the last prepare chose them
+  uint8_t lapTimerHold = 30;    // tenths of a second a finished lap's time stays shown
   VlBitmapInfoHeader header{};
   std::vector<uint8_t> background;  // kLoggerPictureBytes, bottom-up BGRA
   std::vector<uint8_t> frame;

@@ -10,18 +10,6 @@
 
 namespace vl {
 
-struct LoggerElements {
-  LoggerLayout layout;
-  bool preview = false;  // the layout editor's preview: every element, whatever the data has
-  // The option bytes left; 0 means the element is off.
-  uint8_t map = 0, map2 = 0, gForce = 0, speed = 0, rpm = 0, gear = 0;
-  uint8_t aux12 = 0, aux3 = 0, aux4 = 0;
-};
-
-// DrawMap bits about lap information.
-inline constexpr uint8_t kMapLapCounter = 0x10;
-inline constexpr uint8_t kMapLapTimer = 0x20;
-
 // The layout the options select, then each switch in turn: off without the
 // columns it needs (not in preview), off when its bit 0 is clear, off when
 // the layout gives its place to another element shown.

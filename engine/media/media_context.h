@@ -7,6 +7,7 @@
 #include "engine/media/avi_port_state.h"
 #include "engine/media/backend_loader_state.h"
 #include "engine/media/handler_table_state.h"
+#include "engine/media/overlay_sources_state.h"
 #include "engine/media/video_input_state.h"
 
 namespace vl {
@@ -17,6 +18,7 @@ struct MediaContext : FormatsContext {
   AviCompressionState aviCompression;
   AviPortState aviPort;
   VideoInputState videoInput;
+  OverlaySourcesState overlays;
 };
 
 inline MediaContext& MediaCtx() { return static_cast<MediaContext&>(PlatformCtx()); }

@@ -18,9 +18,10 @@ struct LeaderSlot {
   uint32_t height;
 };
 
-// The datalogger's overlay at a time, in the slot's frame: 0, or
-// kMediaNothingThere when there is none.
-int LoggerDrawFrame(LoggerSlot* slot, float seconds);
+// Who draws a datalogger's overlay at a time into the slot's frame (0, or
+// kMediaNothingThere): the overlay drawing, above this layer, installs it
+// at engine start. Without one a datalogger has no frames.
+void SetLoggerFrameDrawer(int (*draw)(LoggerSlot* slot, float seconds));
 
 // The open returns 0 or a negative code and fills the slot's bitmap fields.
 int LeaderOpen(LeaderSlot* slot, bool quiet);

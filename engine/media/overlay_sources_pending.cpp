@@ -1,17 +1,20 @@
 // The handler rows of the datalogger and leaderboard sources, which the
-// engine registers at start. A datalogger opens through its import and
-// follows the project's range; its overlay is not drawn yet, so it has no
-// frame to give. Leaderboards are not part of the build yet: opening one
-// is refused with a run-log line that says so.
+// engine registers at start. A datalogger opens through its import,
+// follows the project's range, and has its frames drawn by the overlay
+// drawing above this layer. Leaderboards are not part of the build yet:
+// opening one is refused with a run-log line that says so.
 #include "engine/core/runlog.h"
 #include "engine/media/handler_table.h"
+#include "engine/media/media_context.h"
 #include "engine/media/overlay_handlers.h"
 #include "engine/media/overlay_sources.h"
 #include "engine/media/video_file.h"
 
 namespace vl {
 
-int LoggerDrawFrame(LoggerSlot*, float) { return kMediaNothingThere; }
+void SetLoggerFrameDrawer(int (*draw)(LoggerSlot* slot, float seconds)) {
+  MediaCtx().overlays.loggerFrame = draw;
+}
 
 int LeaderOpen(LeaderSlot* slot, bool) {
   *slot = LeaderSlot{};
@@ -40,7 +43,10 @@ int OpenLogger(VideoFile* vf, const char* path, bool quiet) {
   return 0;
 }
 
-int DrawLogger(VideoFile* vf, float t) { return LoggerDrawFrame(&vf->logger, t); }
+int DrawLogger(VideoFile* vf, float t) {
+  const LoggerFrameDrawer draw = MediaCtx().overlays.loggerFrame.load();
+  return draw ? draw(&vf->logger, t) : kMediaNothingThere;
+}
 
 void SeekLogger(VideoFile* vf, float) { RefreshLoggerLength(vf); }
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/media_hooks.h"
 #include "engine/media/overlay_handlers.h"
+#include "engine/media/overlay_sources.h"
+#include "engine/render/overlay/logger_render.h"
 #include "engine/script/media_info.h"
 
 namespace vl {
@@ -9,6 +11,7 @@ namespace vl {
 void InstallEngineHooks() {
   SetDefaultMediaKindProbe(MediaFileKind);
   RegisterOverlayHandlers();
+  SetLoggerFrameDrawer(LoggerDrawFrame);
 }
 
 }  // namespace vl

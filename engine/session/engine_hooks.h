@@ -1,7 +1,8 @@
 // What lower layers are handed from above when the library loads: the
 // model's "what kind of file is this" (answered by the script layer's
-// open-file table), and the media layer's rows for the datalogger and
-// leaderboard sources, which the media layer does not build in.
+// open-file table), the media layer's rows for the datalogger and
+// leaderboard sources, which the media layer does not build in, and the
+// datalogger's overlay drawing, which lives above it.
 #pragma once
 
 namespace vl {

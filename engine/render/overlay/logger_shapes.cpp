@@ -243,8 +243,8 @@ DialOffset LoggerDialPoint(double value, double minimum, double maximum, double 
           RoundHalfEven(std::sin(theta * kDegree) * radius)};
 }
 
-void LoggerGMark(const OverlayPicture& picture, int32_t colour, int x, int y, double longitudinal,
-                 double lateral, int switches, double xgRange, double ygRange) {
+GMarkPoint LoggerGMarkPoint(double longitudinal, double lateral, int switches, double xgRange,
+                            double ygRange) {
   // A force that is no number counts as none; one beyond the range stops
   // at the box's edge.
   auto share = [](double force, double range) {
@@ -255,12 +255,23 @@ void LoggerGMark(const OverlayPicture& picture, int32_t colour, int x, int y, do
   if (switches & 0x02) std::swap(a, b);
   if (switches & 0x04) b = -b;
   if (switches & 0x08) a = -a;
-  const int px = RoundHalfEven(std::clamp(b * 25 + 49, 0.0, 99.0));
-  const int py = RoundHalfEven(std::clamp(a * 25 + 49, 0.0, 99.0));
+  return {RoundHalfEven(std::clamp(b * 25 + 49, 0.0, 99.0)),
+          RoundHalfEven(std::clamp(a * 25 + 49, 0.0, 99.0))};
+}
+
+void LoggerGMarkAt(const OverlayPicture& picture, int32_t colour, int x, int y, GMarkPoint point,
+                   int switches) {
+  const int px = x + 2 + point.px, py = y + 2 + point.py;
   if (switches & 0x40)
-    LoggerDot(picture, colour, x + 2 + px, y + 2 + py, 7, kDotDisc);
+    LoggerDot(picture, colour, px, py, 7, kDotDisc);
   else
-    LoggerLine(picture, x + 51, y + 51, x + 2 + px, y + 2 + py, colour, 5, kDotDisc);
+    LoggerLine(picture, x + 51, y + 51, px, py, colour, 5, kDotDisc);
+}
+
+void LoggerGMark(const OverlayPicture& picture, int32_t colour, int x, int y, double longitudinal,
+                 double lateral, int switches, double xgRange, double ygRange) {
+  LoggerGMarkAt(picture, colour, x, y,
+                LoggerGMarkPoint(longitudinal, lateral, switches, xgRange, ygRange), switches);
 }
 
 }  // namespace vl

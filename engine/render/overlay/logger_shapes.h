@@ -76,4 +76,14 @@ DialOffset LoggerDialPoint(double value, double minimum, double maximum, double 
 void LoggerGMark(const OverlayPicture& picture, int32_t colour, int x, int y, double longitudinal,
                  double lateral, int switches, double xgRange, double ygRange);
 
+// The same in two steps, for a cloud of many marks: where the mark ends
+// (0 to 99 each way from the box's corner + 2), and the mark drawn there.
+struct GMarkPoint {
+  int px, py;
+};
+GMarkPoint LoggerGMarkPoint(double longitudinal, double lateral, int switches, double xgRange,
+                            double ygRange);
+void LoggerGMarkAt(const OverlayPicture& picture, int32_t colour, int x, int y, GMarkPoint point,
+                   int switches);
+
 }  // namespace vl
