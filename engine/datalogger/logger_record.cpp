@@ -124,12 +124,14 @@ void LoggerReassign(LoggerSlot* slot) {
   Reassign(slot, *slot->state);
 }
 
-void LoggerApplySettings(LoggerSlot* slot, const LoggerConf* conf, const LoggerOpt* opt) {
+void LoggerApplySettings(LoggerSlot* slot, const LoggerConf* conf, const LoggerOpt* opt,
+                         uint8_t lapTimerHold) {
   if (!slot || !slot->state) return;
   LoggerData& data = *slot->state;
   std::lock_guard hold(data.lock);
   LoggerConfDefaults(data.conf, conf);
   LoggerOptDefaults(data.opt, opt);
+  data.lapTimerHold = lapTimerHold;
   Reassign(slot, data);
 }
 

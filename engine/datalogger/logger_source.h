@@ -38,8 +38,10 @@ int32_t LoggerSetRange(LoggerSlot* slot, float start, float end);
 void LoggerReassign(LoggerSlot* slot);
 
 // Sets the source's configuration and options from stored records (null:
-// the defaults) and reassigns the columns; the next frame prepares anew.
-void LoggerApplySettings(LoggerSlot* slot, const LoggerConf* conf, const LoggerOpt* opt);
+// the defaults) and the lap timer's hold (tenths of a second), and
+// reassigns the columns; the next frame prepares anew.
+void LoggerApplySettings(LoggerSlot* slot, const LoggerConf* conf, const LoggerOpt* opt,
+                         uint8_t lapTimerHold = 30);
 
 // Copies the name of column `column` into out (size bytes, cut and
 // terminated): true, or false when the source has no such column.

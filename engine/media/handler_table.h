@@ -15,6 +15,7 @@
 namespace vl {
 
 struct PictureRows;
+struct SourceOverlaySettings;
 struct VideoFile;
 
 struct MediaHandlerOps {
@@ -48,6 +49,9 @@ struct MediaHandlerOps {
   void (*prepareRange)(VideoFile* vf, float start, float end) = nullptr;
   void (*outputSize)(VideoFile* vf, int width, int height, uint8_t mode) = nullptr;
   void (*reuse)(VideoFile* vf) = nullptr;  // before a held handle is taken up again
+  // Takes the source's overlay settings (kinds that draw their own
+  // picture from them); the next frame is drawn with them.
+  void (*applySettings)(VideoFile* vf, const SourceOverlaySettings& settings) = nullptr;
   // Gives back what the kind holds: 0, or negative when an output file could
   // not be finished. Absent: 0.
   int (*close)(VideoFile* vf) = nullptr;

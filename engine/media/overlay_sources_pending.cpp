@@ -55,6 +55,11 @@ void LoggerRange(VideoFile* vf, float start, float end) {
   LoggerSetRange(&vf->logger, start, end);
 }
 
+void ApplyLoggerSettings(VideoFile* vf, const SourceOverlaySettings& settings) {
+  LoggerApplySettings(&vf->logger, settings.loggerConf, settings.loggerOpt, settings.lapTimerHold);
+  RefreshLoggerLength(vf);
+}
+
 int CloseLogger(VideoFile* vf) {
   LoggerClose(&vf->logger);
   vf->frame = nullptr;
@@ -91,6 +96,7 @@ constinit const MediaHandlerOps kLoggerHandler = {
     .seek = SeekLogger,
     .prepareRange = LoggerRange,
     .reuse = RefreshLoggerLength,
+    .applySettings = ApplyLoggerSettings,
     .close = CloseLogger,
 };
 

@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "backends/contract/vl_backend.h"
+#include "engine/core/leader_options.h"
+#include "engine/core/logger_records.h"
 #include "engine/media/avi_port.h"
 #include "engine/media/overlay_sources.h"
 
@@ -129,6 +131,20 @@ int VideoFilePutAudioChunk(VideoFile* vf, int chunkNumber);
 // hands it to the backends.
 void SetMediaPlaybackRate(float fps);
 float MediaPlaybackRate();
+
+// What a source sets for media that draw their own picture: the
+// datalogger's options and input configuration, the leaderboard's options
+// (null: the defaults), and the lap timer's hold in tenths of a second.
+struct SourceOverlaySettings {
+  const LoggerOpt* loggerOpt = nullptr;
+  const LoggerConf* loggerConf = nullptr;
+  const LeaderOptions* leader = nullptr;
+  uint8_t lapTimerHold = 30;
+};
+
+// Hands the settings to the handle's kind; kinds without such settings
+// ignore them.
+void VideoFileApplySettings(VideoFile* vf, const SourceOverlaySettings& settings);
 
 // Takes a changed datalogger length into the handle.
 void RefreshLoggerLength(VideoFile* vf);

@@ -87,6 +87,11 @@ void VideoFileSetOutputSize(VideoFile* vf, int width, int height, uint8_t mode) 
     resize(vf, width, height, mode);
 }
 
+void VideoFileApplySettings(VideoFile* vf, const SourceOverlaySettings& settings) {
+  if (!vf || !vf->open) return;
+  if (auto apply = HandlerOperation<&MediaHandlerOps::applySettings>(vf->handler)) apply(vf, settings);
+}
+
 void VideoFileReuse(VideoFile* vf) {
   // Only a handle that still holds its file can be taken up again.
   if (!vf || vf->output || !vf->held) return;

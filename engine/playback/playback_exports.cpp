@@ -44,6 +44,7 @@ RenderSettings SettingsFrom(int width, int height, int quality, float fps, int a
   s.captionColor = project.captionColor;
   s.effects = EffectDurations{project.fadeLength, project.zoomLength, project.spinLength,
                               project.flashLength};
+  s.lapTimerHold = project.lapTimerHold;
   return s;
 }
 

@@ -30,6 +30,8 @@ struct RenderSettings {
   uint32_t captionColor = 0xFFFFFF;
   // Effect lengths in tenths of a second, from the project settings.
   EffectDurations effects;
+  // How long a finished lap's time stays on a lap timer, tenths of a second.
+  uint8_t lapTimerHold = 30;
 };
 
 void SetRenderSettings(const RenderSettings& settings);

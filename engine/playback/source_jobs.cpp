@@ -37,6 +37,13 @@ int PrepareSourceJob(int index, const RenderSettings& rs, uint8_t* frame) {
   SourceRenderState* r = SourceRender(index);
   VideoFile* vf = OpenSourceFile(index);
   if (!s || !r || !vf) return 0;
+  // Sources that draw their own picture take the settings the script gave
+  // them, and draw anew with them.
+  SourceOverlaySettings overlay;
+  overlay.loggerOpt = &s->loggerOpt;
+  overlay.loggerConf = &s->loggerConf;
+  overlay.lapTimerHold = rs.lapTimerHold;
+  VideoFileApplySettings(vf, overlay);
   BuildSourceCopyJob(index, rs.width, rs.height);
   r->job.DstBits = frame;
   r->job.DstBytesPerPixel = 4;

@@ -3,6 +3,7 @@
 // each keep their own custom layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,38 @@ TEST_F(LoggerOverlayTest, ThroughTheMediaLayerAsKindSix) {
   vl::LoggerMapPosition(*vf.logger.state, 50, &x, &y);
   EXPECT_EQ(vf.frame[(size_t(y) * 320 + size_t(x)) * 4 + 2], 0xFF);
   EXPECT_FALSE(vf.logger.state->dirty);
+  EXPECT_EQ(vl::VideoFileClose(&vf), 0);
+}
+
+TEST_F(LoggerOverlayTest, ASourcesSettingsReachItsNextFrame) {
+  const std::string path = vltest::TestDir() + "/settings.csv";
+  std::string text = "Time,Lat (feet),Lon (feet)\n";
+  for (int i = 0; i <= 100; ++i)
+    text += std::to_string(i / 10.0) + "," + std::to_string(i * 10) + ",0\n";
+  vltest::WriteFile(path, text);
+  vl::VideoFile vf{};
+  ASSERT_EQ(vl::VideoFileOpen(&vf, path.c_str(), true), 0);
+  ASSERT_EQ(vl::VideoFileGetFrame(&vf, 1.0f), 0);
+  EXPECT_EQ(vf.frame[3], 0) << "the default background is transparent";
+
+  vl::LoggerOpt opt;
+  vl::LoggerOptDefaults(opt);
+  opt.MainBgColor = 0x00FF00;  // green
+  vl::LoggerConf conf;
+  vl::LoggerConfDefaults(conf);
+  std::strcpy(conf.TimeCol, "Time");
+  conf.TimeScale = 2;  // half-seconds: the log lasts 5 s
+  vl::SourceOverlaySettings settings;
+  settings.loggerOpt = &opt;
+  settings.loggerConf = &conf;
+  settings.lapTimerHold = 55;
+  vl::VideoFileApplySettings(&vf, settings);
+  EXPECT_FLOAT_EQ(vf.length, 5.0f);
+  EXPECT_EQ(vf.logger.state->lapTimerHold, 55);
+  ASSERT_EQ(vl::VideoFileGetFrame(&vf, 1.0f), 0);
+  EXPECT_EQ(vf.frame[0], 0x00);
+  EXPECT_EQ(vf.frame[1], 0xFF);
+  EXPECT_EQ(vf.frame[3], 255);
   EXPECT_EQ(vl::VideoFileClose(&vf), 0);
 }
 
