@@ -39,6 +39,16 @@ std::unique_ptr<vl::LoggerData> Record(const std::string& extraHeading = "",
   return data;
 }
 
+// The same straight as a file: ten seconds at 10 Hz.
+std::string WriteStraightLog(const std::string& name) {
+  const std::string path = vltest::TestDir() + "/" + name;
+  std::string text = "Time,Lat (feet),Lon (feet)\n";
+  for (int i = 0; i <= 100; ++i)
+    text += std::to_string(i / 10.0) + "," + std::to_string(i * 10) + ",0\n";
+  vltest::WriteFile(path, text);
+  return path;
+}
+
 const uint8_t* Pixel(const std::vector<uint8_t>& picture, int x, int y) {
   return &picture[(size_t(y) * vl::kLoggerWidth + size_t(x)) * 4];
 }
@@ -67,11 +77,7 @@ TEST_F(LoggerOverlayTest, AFrameShowsThePositionOnTheTrack) {
 }
 
 TEST_F(LoggerOverlayTest, ThroughTheMediaLayerAsKindSix) {
-  const std::string path = vltest::TestDir() + "/overlay.csv";
-  std::string text = "Time,Lat (feet),Lon (feet)\n";
-  for (int i = 0; i <= 100; ++i)
-    text += std::to_string(i / 10.0) + "," + std::to_string(i * 10) + ",0\n";
-  vltest::WriteFile(path, text);
+  const std::string path = WriteStraightLog("overlay.csv");
   vl::VideoFile vf{};
   ASSERT_EQ(vl::VideoFileOpen(&vf, path.c_str(), true), 0);
   ASSERT_EQ(vl::VideoFileGetFrame(&vf, 5.0f), 0);
@@ -83,11 +89,7 @@ TEST_F(LoggerOverlayTest, ThroughTheMediaLayerAsKindSix) {
 }
 
 TEST_F(LoggerOverlayTest, ASourcesSettingsReachItsNextFrame) {
-  const std::string path = vltest::TestDir() + "/settings.csv";
-  std::string text = "Time,Lat (feet),Lon (feet)\n";
-  for (int i = 0; i <= 100; ++i)
-    text += std::to_string(i / 10.0) + "," + std::to_string(i * 10) + ",0\n";
-  vltest::WriteFile(path, text);
+  const std::string path = WriteStraightLog("settings.csv");
   vl::VideoFile vf{};
   ASSERT_EQ(vl::VideoFileOpen(&vf, path.c_str(), true), 0);
   ASSERT_EQ(vl::VideoFileGetFrame(&vf, 1.0f), 0);
