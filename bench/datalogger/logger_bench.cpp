@@ -3,6 +3,7 @@
 //   vl_logger_bench import FILE                  one import: seconds, peak memory
 //   vl_logger_bench lookup FILE                  ns per sample lookup, fast and walked
 //   vl_logger_bench prepare FILE                 ms per prepare of the data steps
+//   vl_logger_bench draw FILE                    the overlay: ms per prepare, us per frame
 #include <sys/resource.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "engine/datalogger/logger_import.h"
 #include "engine/datalogger/logger_prepare.h"
 #include "engine/datalogger/logger_times.h"
+#include "engine/render/overlay/logger_render.h"
 
 namespace {
 
@@ -132,11 +134,42 @@ int ReportPrepare(const char* path) {
   return 0;
 }
 
+// Every element on, in a dial layout and a number layout: the prepare
+// (with the G cloud and the altitude colouring) and the frames after it.
+int ReportDraw(const char* path) {
+  auto data = std::make_unique<vl::LoggerData>();
+  if (!Import(path, &data->table)) return 1;
+  vl::BuildLoggerTimeIndex(data->table, &data->times);
+  data->background.assign(vl::kLoggerPictureBytes, 0);
+  data->frame.assign(vl::kLoggerPictureBytes, 0);
+  data->rangeStart = 0;
+  data->rangeEnd = int32_t(data->table.rowCount - 1);
+  for (int layout : {6, 0}) {
+    vl::LoggerOptDefaults(data->opt);
+    data->opt.Layout = uint8_t(layout);
+    data->opt.DrawMap = 0xBF;     // map, best lap path off, marker, ghost, counter, timer, altitude
+    data->opt.DrawGForce = 0x11;  // with the cloud of every row
+    auto start = Clock::now();
+    vl::LoggerRenderPrepare(*data);
+    const double prepareMs = SecondsSince(start) * 1e3;
+    std::mt19937 random(9);
+    const int frames = 3000;
+    start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+      vl::LoggerRenderDraw(*data, uint32_t(random() % data->table.rowCount));
+    const double frameUs = SecondsSince(start) * 1e6 / frames;
+    std::printf("overlay, layout %d: prepare %.1f ms, draw %.1f us per frame\n", layout, prepareMs,
+                frameUs);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s make|import|lookup|prepare FILE [rows] [columns]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make|import|lookup|prepare|draw FILE [rows] [columns]\n",
+                 argv[0]);
     return 2;
   }
   const std::string what = argv[1];
@@ -145,5 +178,6 @@ int main(int argc, char** argv) {
   if (what == "import") return ReportImport(argv[2]);
   if (what == "lookup") return ReportLookup(argv[2]);
   if (what == "prepare") return ReportPrepare(argv[2]);
+  if (what == "draw") return ReportDraw(argv[2]);
   return 2;
 }

@@ -2,7 +2,8 @@
 # The datalogger on a one-hour 100 Hz log of 30 columns (360,000 rows, about
 # 80 MB): import time and peak memory against the value table, next to the
 # time `wc -l` takes to read the same file; sample lookup against walking
-# the rows; the prepare's data steps. Each figure is the median of RUNS.
+# the rows; the prepare's data steps; the overlay's prepare and frames. The
+# import figure is the median of RUNS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-release}
@@ -35,3 +36,4 @@ awk -v a="$ours" -v b="$theirs" \
   'BEGIN {printf "import median %.3f s; wc -l median %.3f s; ratio %.1f\n", a, b, a / b}'
 "$bench" lookup "$log"
 "$bench" prepare "$log"
+"$bench" draw "$log"
