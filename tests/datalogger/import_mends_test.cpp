@@ -11,6 +11,7 @@
 #include "engine/core/logger_records.h"
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
+#include "tests/datalogger/import_checks.h"
 #include "tests/datalogger/log_builder.h"
 
 namespace {
@@ -22,9 +23,7 @@ using vl::LoggerTable;
 using vl::kNoColumn;
 
 int Import(const std::string& bytes, LoggerTable* table) {
-  vl::LoggerReadOptions options;
-  options.quiet = true;
-  return vl::LoggerReadBytes(bytes, "mend.csv", table, options);
+  return importtest::ImportQuietly(bytes, table, "mend.csv");
 }
 
 // A key line may come without its value (found by the fuzzer: the empty

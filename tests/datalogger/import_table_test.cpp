@@ -11,6 +11,7 @@
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
 #include "engine/datalogger/logger_text.h"
+#include "tests/datalogger/import_checks.h"
 #include "tests/datalogger/import_fixtures.h"
 #include "tests/datalogger/log_builder.h"
 #include "tests/support/engine_messages.h"
@@ -27,10 +28,7 @@ using vl::LoggerTable;
 constexpr float kKph = 0.6213712f;
 constexpr float kMetresPerSecond = 2.2369363f;
 
-struct Ch {
-  LoggerChannel channel;
-  uint8_t column;
-};
+using importtest::ChannelAt;
 
 struct ImportCase {
   const char* fixture;
@@ -38,7 +36,7 @@ struct ImportCase {
   int type;
   uint32_t columns;
   uint32_t rows;
-  std::vector<Ch> channels;  // every other channel has no column
+  std::vector<ChannelAt> channels;  // every other channel has no column
   float speedConv = 1;
 };
 
@@ -110,14 +108,10 @@ const ImportCase kImportCases[] = {
     {"heading_and_units_without_data", vl::kLoggerNoDataRows, 0, 0, 0, {}},
 };
 
-vl::LoggerReadOptions Quiet() {
-  vl::LoggerReadOptions options;
-  options.quiet = true;
-  return options;
-}
+using importtest::Quiet;
 
 int Import(const std::string& bytes, LoggerTable* table, const char* name = "import-test.csv") {
-  return vl::LoggerReadBytes(bytes, name, table, Quiet());
+  return importtest::ImportQuietly(bytes, table, name);
 }
 
 void ExpectCleared(const LoggerTable& t) {
@@ -145,22 +139,13 @@ TEST(ImportTable, EachFixtureGivesItsLayoutSizeAndChannels) {
     EXPECT_EQ(t.rowCount, c.rows);
     EXPECT_TRUE(t.values);
     EXPECT_TRUE(t.loaded);
-    for (int ch = 0; ch < vl::kLoggerChannels; ++ch) {
-      uint8_t expected = vl::kNoColumn;
-      for (const Ch& want : c.channels)
-        if (want.channel == ch) expected = want.column;
-      EXPECT_EQ(int(t.channel[ch]), int(expected)) << "channel " << ch;
-    }
+    importtest::ExpectChannels(t, c.channels);
     EXPECT_FLOAT_EQ(t.speedConv, c.speedConv);
   }
 }
 
 TEST(ImportTable, EveryFixtureHasACase) {
-  for (const auto& [name, bytes] : importtest::ImportTableFixtures()) {
-    bool found = false;
-    for (const ImportCase& c : kImportCases) found = found || name == c.fixture;
-    EXPECT_TRUE(found) << name;
-  }
+  importtest::ExpectEveryFixtureHasACase(importtest::ImportTableFixtures(), kImportCases);
 }
 
 TEST(ImportTable, AFileOnDiskReadsAsTheSameBytesInMemory) {

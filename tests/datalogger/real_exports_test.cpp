@@ -7,6 +7,7 @@
 
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
+#include "tests/datalogger/import_checks.h"
 #include "tests/datalogger/import_fixtures.h"
 
 namespace {
@@ -17,17 +18,14 @@ using vl::LoggerTable;
 
 constexpr float kKph = 0.6213712f;
 
-struct Ch {
-  LoggerChannel channel;
-  uint8_t column;
-};
+using importtest::ChannelAt;
 
 struct ExportCase {
   const char* fixture;
   int type;
   uint32_t columns;
   uint32_t rows;
-  std::vector<Ch> channels;  // every other channel has no column
+  std::vector<ChannelAt> channels;  // every other channel has no column
   float speedConv;
   float duration;
 };
@@ -60,9 +58,7 @@ const ExportCase kExports[] = {
 };
 
 int Import(const std::string& bytes, LoggerTable* table) {
-  vl::LoggerReadOptions options;
-  options.quiet = true;
-  return vl::LoggerReadBytes(bytes, "export.csv", table, options);
+  return importtest::ImportQuietly(bytes, table, "export.csv");
 }
 
 TEST(ImportRealExports, EachImportsWithTheChannelsItsNamesAllow) {
@@ -73,23 +69,14 @@ TEST(ImportRealExports, EachImportsWithTheChannelsItsNamesAllow) {
     EXPECT_EQ(t.formatType, c.type);
     EXPECT_EQ(t.columnCount, c.columns);
     EXPECT_EQ(t.rowCount, c.rows);
-    for (int ch = 0; ch < vl::kLoggerChannels; ++ch) {
-      uint8_t expected = vl::kNoColumn;
-      for (const Ch& want : c.channels)
-        if (want.channel == ch) expected = want.column;
-      EXPECT_EQ(int(t.channel[ch]), int(expected)) << "channel " << ch;
-    }
+    importtest::ExpectChannels(t, c.channels);
     EXPECT_FLOAT_EQ(t.speedConv, c.speedConv);
     EXPECT_NEAR(t.duration, c.duration, 1e-3);
   }
 }
 
 TEST(ImportRealExports, EveryExportHasACase) {
-  for (const auto& [name, bytes] : importtest::RealExportFixtures()) {
-    bool found = false;
-    for (const ExportCase& c : kExports) found = found || name == c.fixture;
-    EXPECT_TRUE(found) << name;
-  }
+  importtest::ExpectEveryFixtureHasACase(importtest::RealExportFixtures(), kExports);
 }
 
 TEST(ImportRealExports, MotecHeaderTextsAndUnits) {

@@ -48,17 +48,7 @@ inline std::string ScriptText(bool* complete = nullptr) {
   return sink.text();
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+inline std::vector<std::string> Lines(const std::string& text) { return vltest::SplitLines(text); }
 
 // Lines of text that begin with prefix.
 inline std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {

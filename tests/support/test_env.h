@@ -12,6 +12,9 @@ const std::string& TestDir();
 
 std::string ReadFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
+// The lines of a text, without their line feeds (no empty line after a
+// final one).
+std::vector<std::string> SplitLines(const std::string& text);
 void WriteFile(const std::string& path, const std::string& content);
 
 // What a hostile user can leave under a name the engine means to write:
