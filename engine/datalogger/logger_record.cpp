@@ -25,8 +25,13 @@ void PublishLength(LoggerSlot* slot, LoggerData& data) {
 }
 
 void Reassign(LoggerSlot* slot, LoggerData& data) {
+  const uint8_t timeColumn = data.table.channel[kTimeCol];
+  const float timeScale = data.table.timeScale;
   LoggerAssignColumns(&data.table, &data.conf, true);
-  BuildLoggerTimeIndex(data.table, &data.times);
+  // The sources' settings are applied again after every segment of a
+  // render; the row times only change with the time channel.
+  if (data.table.channel[kTimeCol] != timeColumn || data.table.timeScale != timeScale)
+    BuildLoggerTimeIndex(data.table, &data.times);
   data.dirty = true;
   PublishLength(slot, data);
 }

@@ -125,11 +125,9 @@ bool PaintPath(const OverlayPicture& picture, const LoggerData& data, int* markX
   const LoggerOpt& o = data.opt;
   const bool byAltitude = (data.elements.map & kMapAltitude) && HasChannel(data.table, kMapZCol);
   bool marked = false;
-  std::vector<uint32_t> rows;
-  for (uint32_t row = d.pathFirst; row <= d.pathLast && row < data.table.rowCount; ++row)
-    if (LoggerPassesGpsFilter(data, row)) rows.push_back(row);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const uint32_t row = rows[i], next = i + 1 < rows.size() ? rows[i + 1] : row;
+  // Each row that passes is joined to the next one that does; the last
+  // one to itself.
+  auto join = [&](uint32_t row, uint32_t next) {
     int x0, y0, x1, y1;
     LoggerMapPosition(data, next, &x0, &y0);
     LoggerMapPosition(data, row, &x1, &y1);
@@ -146,7 +144,16 @@ bool PaintPath(const OverlayPicture& picture, const LoggerData& data, int* markX
       *markX = x1;
       *markY = y1;
     }
+  };
+  bool pending = false;
+  uint32_t previous = 0;
+  for (uint32_t row = d.pathFirst; row <= d.pathLast && row < data.table.rowCount; ++row) {
+    if (!LoggerPassesGpsFilter(data, row)) continue;
+    if (pending) join(previous, row);
+    previous = row;
+    pending = true;
   }
+  if (pending) join(previous, previous);
   return marked;
 }
 
