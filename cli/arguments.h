@@ -28,6 +28,8 @@ struct SourceSpec {
   std::optional<int> volume;
   std::optional<int> transparency;
   std::optional<int> title;
+  std::string loggerOpts;  // a datalogger options file (VLLO1) for its overlay
+  std::string loggerConf;  // a datalogger configuration profile (VLLC1)
 };
 
 // One --event TIME:ACTION[:SOURCE].

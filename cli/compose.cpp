@@ -7,10 +7,54 @@
 namespace vlcli {
 namespace {
 
+constexpr int kMediaKindDatalogger = 6;  // GetMediaFileType's code
+
 ComposeResult Refused(std::string message) { return {2, std::move(message)}; }
 
 ComposeResult EngineFailure(const std::string& what, int code) {
   return {1, what + " failed in the engine (code " + std::to_string(code) + ")"};
+}
+
+// Reads a datalogger settings file into the source's record of that kind.
+// The file is the user's own, so a file that is missing or of another kind
+// is refused; one with lines the engine ignored is used, after the
+// engine's warning naming them.
+template <class Record>
+ComposeResult ReadLoggerSettings(int index, const std::string& name, const char* option,
+                                 const std::string& path, int param,
+                                 int (*import)(Record*, const char*)) {
+  if (path.empty()) return {};
+  Record record{};
+  int code = GetSourceRecord(index, param, &record, int(sizeof record));
+  if (code != 0) return EngineFailure("reading the settings of source '" + name + "'", code);
+  code = import(&record, path.c_str());
+  const std::string about = std::string(option) + " " + path + " (source '" + name + "'): ";
+  switch (code) {
+    case 0:
+    case -99: break;
+    case -2: return Refused(about + "the file cannot be opened");
+    case -3: return Refused(about + "not a file of this kind");
+    case -4: return Refused(about + "a version this program does not read");
+    default: return EngineFailure(about + "reading the file", code);
+  }
+  if ((code = SetSourceRecord(index, param, &record, int(sizeof record))) != 0)
+    return EngineFailure("setting the settings of source '" + name + "'", code);
+  return {};
+}
+
+// The overlay settings apply to datalogger files only. A file that cannot
+// be opened is left to the missing-media check, which names it.
+ComposeResult ApplyLoggerSettings(int index, const std::string& name, const SourceSpec& wanted) {
+  if (wanted.loggerOpts.empty() && wanted.loggerConf.empty()) return {};
+  const int kind = GetMediaFileType(wanted.file.c_str());
+  if (kind >= 0 && kind != kMediaKindDatalogger)
+    return Refused("--logger-opts and --logger-conf apply to datalogger files only; source '" +
+                   name + "' (" + wanted.file + ") is not one");
+  ComposeResult result = ReadLoggerSettings(index, name, "--logger-opts", wanted.loggerOpts,
+                                            VL_PARAM_LOGGER_OPT, &LoggerImportOpts);
+  if (result.exitCode != 0) return result;
+  return ReadLoggerSettings(index, name, "--logger-conf", wanted.loggerConf,
+                            VL_PARAM_LOGGER_CONF, &LoggerImportConfig);
 }
 
 ComposeResult AddOneSource(const SourceSpec& wanted) {
@@ -45,7 +89,7 @@ ComposeResult AddOneSource(const SourceSpec& wanted) {
   if (wanted.volume) SetSourceParam(index, VL_PARAM_VOLUME, *wanted.volume);
   if (wanted.transparency) SetSourceParam(index, VL_PARAM_TRANSPARENCY, *wanted.transparency);
   if (wanted.title) SetSourceParam(index, VL_PARAM_SHOW_TITLE, *wanted.title);
-  return {};
+  return ApplyLoggerSettings(index, name, wanted);
 }
 
 ComposeResult AddOneEvent(const EventSpec& wanted) {

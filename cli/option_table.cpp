@@ -50,6 +50,9 @@ ValueRule SizeRange(int low, int high, SizeFields fields) {
 ValueRule FileName(std::string RenderSettings::*field) {
   return {.kind = ValueKind::kFile, .field = field};
 }
+ValueRule FileName(std::string SourceSpec::*field) {
+  return {.kind = ValueKind::kFile, .field = field};
+}
 ValueRule SourceName(std::string SourceSpec::*field) {
   return {.kind = ValueKind::kName, .field = field};
 }
@@ -169,6 +172,13 @@ std::span<const OptionRow> SourceOptions() {
        "PERCENT", "{range} (default 0)"},
       {"--title", nullptr, ChoiceOf(kTitlePlacements, &SourceSpec::title), HS::kPerSource, nullptr,
        "show its name as a caption"},
+      {"--logger-opts", nullptr, FileName(&SourceSpec::loggerOpts), HS::kPerSource, "FILE.vllo",
+       "a datalogger source's overlay options (layout,\n"
+       "colours, gauges, lap timer), as the options file\n"
+       "holds them"},
+      {"--logger-conf", nullptr, FileName(&SourceSpec::loggerConf), HS::kPerSource, "FILE.vllc",
+       "a datalogger source's configuration profile\n"
+       "(columns, units, limits)"},
   };
   return kRows;
 }

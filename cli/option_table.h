@@ -85,6 +85,7 @@ ValueRule ChoiceOf(std::span<const NamedValue> names, int RenderSettings::*field
 ValueRule ChoiceOf(std::span<const NamedValue> names, std::optional<int> SourceSpec::*field);
 ValueRule SizeRange(int low, int high, SizeFields fields);
 ValueRule FileName(std::string RenderSettings::*field);
+ValueRule FileName(std::string SourceSpec::*field);
 ValueRule SourceName(std::string SourceSpec::*field);
 ValueRule EncoderName(std::string RenderSettings::*field);
 

@@ -2,14 +2,19 @@
 // model exports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/compose.h"
 #include "engine/api/velmora.h"
+#include "engine/core/logger_records.h"
 #include "engine/core/model_tables.h"
+#include "engine/media/bitmap_file.h"
 #include "tests/support/fresh_engine.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -154,3 +159,79 @@ TEST_F(CliCompose, TheModelsLimitsAreReportedPlainly) {
 }
 
 }  // namespace
+
+// The datalogger settings files of a source, read into its records.
+class CliLoggerSettings : public CliCompose {
+ protected:
+  void SetUp() override {
+    CliCompose::SetUp();
+    const std::string dir = vltest::TestDir();
+    log_ = dir + "/session.csv";
+    vltest::WriteFile(log_, "Time,Latitude,Longitude,Speed (mph)\n0.0,47.1,8.5,30\n0.1,47.2,8.6,31\n");
+    picture_ = dir + "/logo.bmp";
+    const uint8_t pixels[4 * 4 * 3] = {};
+    const VlBitmapInfoHeader header = vl::PackedFrameHeader(4, 4, 24);
+    ASSERT_EQ(vl::WriteBMP2(picture_.c_str(), &header, pixels, 0), 0);
+
+    VlLoggerOpt opt{};
+    vl::LoggerOptDefaults(opt);
+    opt.Layout = 6;
+    opt.DrawMap = 0x01 | 0x08 | 0x20;
+    opt.MainBgColor = 0x123456;
+    opts_ = dir + "/overlay.vllo";
+    ASSERT_EQ(LoggerExportOpts(&opt, opts_.c_str()), 0);
+
+    VlLoggerConf conf{};
+    vl::LoggerConfDefaults(conf);
+    std::snprintf(conf.SpeedCol, sizeof conf.SpeedCol, "%s", "Speed (mph)");
+    conf.Aux1Max = 250;
+    conf_ = dir + "/profile.vllc";
+    ASSERT_EQ(LoggerExportConfig(&conf, conf_.c_str()), 0);
+  }
+
+  std::string log_, picture_, opts_, conf_;
+};
+
+TEST_F(CliLoggerSettings, TheFilesFillTheSourcesRecords) {
+  vlcli::ComposeResult r =
+      Compose({"--source", log_, "--logger-opts", opts_, "--logger-conf", conf_, "--source", log_,
+               "--name", "Plain"});
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  VlLoggerOpt opt{};
+  VlLoggerConf conf{};
+  ASSERT_EQ(GetSourceRecord(0, VL_PARAM_LOGGER_OPT, &opt, sizeof opt), 0);
+  ASSERT_EQ(GetSourceRecord(0, VL_PARAM_LOGGER_CONF, &conf, sizeof conf), 0);
+  EXPECT_EQ(opt.Layout, 6);
+  EXPECT_EQ(opt.DrawMap, 0x01 | 0x08 | 0x20);
+  EXPECT_EQ(opt.MainBgColor, 0x123456);
+  EXPECT_EQ(conf.Size, sizeof(VlLoggerConf));  // an active profile
+  EXPECT_STREQ(conf.SpeedCol, "Speed (mph)");
+  EXPECT_EQ(conf.Aux1Max, 250);
+
+  // The other source keeps the defaults.
+  VlLoggerOpt defaults{};
+  vl::LoggerOptDefaults(defaults);
+  ASSERT_EQ(GetSourceRecord(1, VL_PARAM_LOGGER_OPT, &opt, sizeof opt), 0);
+  EXPECT_EQ(std::memcmp(&opt, &defaults, sizeof opt), 0);
+}
+
+TEST_F(CliLoggerSettings, FilesThatCannotServeAreBadArguments) {
+  const std::string missing = vltest::TestDir() + "/none.vllo";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--source", log_, "--logger-opts", missing},
+       "--logger-opts " + missing + " (source 'session'): the file cannot be opened"},
+      {{"--source", log_, "--logger-opts", conf_}, "(source 'session'): not a file of this kind"},
+      {{"--source", log_, "--logger-conf", opts_}, "(source 'session'): not a file of this kind"},
+      {{"--source", picture_, "--logger-opts", opts_},
+       "apply to datalogger files only; source 'logo' (" + picture_ + ") is not one"},
+  };
+  for (const auto& c : cases) {
+    vl::NewModel();
+    vlcli::ComposeResult r = Compose(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+  }
+}
