@@ -205,7 +205,10 @@ void NumberLaps(LoggerData& data, uint8_t drawMap, uint32_t first, uint32_t last
     d.lapNumbers[i] = stored;
     if (i == 0 || stored <= d.lapNumbers[i - 1]) continue;
     const float now = LoggerSampleTime(t, i);
-    if (stored >= 2 && now - riseTime < d.bestLapEndTime - d.bestLapStartTime) {
+    // Before any rise a lap is taken to begin at the range's first row; a
+    // rise before that row ends no lap (its "lap" would run backwards and,
+    // as the shortest, hide every real one).
+    if (stored >= 2 && i > riseRow && now - riseTime < d.bestLapEndTime - d.bestLapStartTime) {
       d.bestLapFirst = riseRow;
       d.bestLapLast = i;
       d.bestLapStartTime = riseTime;

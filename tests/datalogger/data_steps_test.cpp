@@ -201,6 +201,27 @@ TEST(LoggerLapsTest, BestLapLapStartTimesAndGhost) {
   EXPECT_EQ(d.ghost[50], 50u);
 }
 
+TEST(LoggerLapsTest, ARangeStartingAfterTheSecondLapBeganStillFindsTheBestLap) {
+  // Lap column 1, 2, 3 over ten rows each; lap 2 runs at 0.9 s a row. The
+  // source shows the log from row 12 on, inside lap 2.
+  std::vector<std::vector<double>> rows;
+  double t = 0;
+  for (int i = 0; i < 30; ++i) {
+    rows.push_back({t, 0, double(i), double(1 + i / 10)});
+    t += i / 10 == 1 ? 0.9 : 1.0;
+  }
+  auto data = MakeRecord({"Time", "Lon (feet)", "Lat (feet)", "Lap"}, rows);
+  vl::LoggerPrepareData(*data, Map(kMapOn | kGhost), kBox, 12, 29);
+  const vl::LoggerDerived& d = data->derived;
+  // Lap 2, from its rise to lap 3's, not a "lap" from row 12 back to row 10.
+  EXPECT_EQ(d.bestLapFirst, 10u);
+  EXPECT_EQ(d.bestLapLast, 20u);
+  // So lap 3 races it: 5 s into lap 3 the best lap was 5 s in too.
+  ASSERT_EQ(d.ghost.size(), data->table.rowCount);
+  EXPECT_GE(d.ghost[25], 15u);
+  EXPECT_LE(d.ghost[25], 16u);
+}
+
 TEST(LoggerLapsTest, LapOffsetStartsCountingAtTheSecondCrossing) {
   SquareLaps laps{{1.0, 0.8, 0.9, 1.1}};
   auto data = SquareRecord(laps.rows(), 5.0f);
