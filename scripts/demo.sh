@@ -7,7 +7,9 @@
 #
 # The media are made here, at demo time, with the ffmpeg command line, as a
 # camera writes them: H.264 MP4 clips with B-frames and AAC sound, and a
-# small logo bitmap. --seconds shortens the demo (CI renders 2 s);
+# small logo bitmap. A data logger's lap log (tools/make_lap_log) is shown
+# as the lap overlay: track map, ghost of the best lap, gauges and lap
+# timer. --seconds shortens the demo (CI renders 2 s);
 # --also-avi renders the project to an AVI as well, so that both writers
 # are exercised.
 set -euo pipefail
@@ -33,7 +35,7 @@ bash scripts/install-deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # The render program and the media modules the engine loads beside itself.
 cmake --build "$BUILD_DIR" -j"${JOBS:-2}" --target velmora-render vl_backend_qt vl_backend_wm9 \
-  vl_backend_ds
+  vl_backend_ds make_lap_log
 
 mkdir -p "$OUT_DIR"
 MEDIA="$OUT_DIR/media"
@@ -61,6 +63,24 @@ ff -f lavfi -i "color=color=0xB01020:size=320x180" \
    -vf "drawtext=fontfile=$FONT:text=VELMORA:fontsize=52:fontcolor=white:x=(w-text_w)/2:y=(h-text_h)/2" \
    -frames:v 1 -pix_fmt bgr24 "$MEDIA/logo.bmp"
 
+# The data logger's session: three laps of a small circuit at 20 Hz. The
+# overlay starts so that lap 3 begins at 40 % of the demo: lap 2's time is
+# then held on screen, and the ghost shows the best lap so far.
+"$BUILD_DIR/bin/make_lap_log" "$MEDIA/session.csv" >"$MEDIA/laps.txt"
+lap3=$(awk '$1 == "lap" && $2 == 3 { print $5 }' "$MEDIA/laps.txt")
+[[ -n "$lap3" ]] || { echo "demo: the lap log has no third lap" >&2; exit 1; }
+log_start=$(awk -v lap="$lap3" -v s="$SECONDS_LONG" 'BEGIN { printf "%.2f", lap - s * 0.4 }')
+# The overlay's options: the standard gauges on a transparent background,
+# the map with its start/finish marker, altitude shading and the ghost, and
+# the lap counter and timer (DrawMap's bits).
+cat >"$MEDIA/overlay.vllo" <<'OPTS'
+VLLO1
+# Velmora Datalogger Options
+LoggerOpt.Layout = 6
+LoggerOpt.MainBgColor = FFFFFFFFh
+LoggerOpt.DrawMap = BDh
+OPTS
+
 # The project: the clip full frame, the second one as a picture-in-picture
 # with its title, the logo fading in, a flash on the picture-in-picture.
 flash_at=$(awk -v s="$SECONDS_LONG" 'BEGIN { printf "%.2f", s * 0.4 }')
@@ -69,6 +89,8 @@ render() { # output report
     --source "$MEDIA/track.mp4@_Full" --name Track \
     --source "$MEDIA/onboard.mp4@Quarter - Top Right" --name Onboard --title top --volume 40 \
     --source "$MEDIA/logo.bmp@Small - Bottom Left" --name Logo \
+    --source "$MEDIA/session.csv@Quarter - Bottom Right" --name Laps --start "$log_start" \
+      --logger-opts "$MEDIA/overlay.vllo" \
     --event "0:FadeIn:Logo" \
     --event "$flash_at:Flash:Onboard" \
     --event "$SECONDS_LONG:EndVideo" \
