@@ -15,12 +15,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
 #include "engine/datalogger/logger_prepare.h"
 #include "engine/datalogger/logger_times.h"
 #include "engine/render/overlay/logger_render.h"
+#include "engine/render/overlay/logger_shapes.h"
 
 namespace {
 
@@ -134,8 +136,68 @@ int ReportPrepare(const char* path) {
   return 0;
 }
 
-// Every element on, in a dial layout and a number layout: the prepare
-// (with the G cloud and the altitude colouring) and the frames after it.
+// The G cloud drawn as one mark per row, the way a mark is drawn for a
+// frame, against the prepare that draws each distinct point once: the
+// prepare's time with the per-row cloud is the prepare without a cloud plus
+// the per-row marks. Both clouds must leave the same pixels.
+void ReportCloud(vl::LoggerData& data) {
+  const vl::LoggerTable& t = data.table;
+  vl::LoggerOptDefaults(data.opt);
+  data.opt.DrawMap = 0xBF;
+  // The axes, drawn after the cloud, take the cloud's colour, so that the
+  // order does not matter when the pictures are compared.
+  data.opt.GAxisColor = data.opt.GRangeColor;
+  data.opt.DrawGForce = 0x01;  // no cloud
+  auto start = Clock::now();
+  vl::LoggerRenderPrepare(data);
+  const double withoutMs = SecondsSince(start) * 1e3;
+  std::vector<uint8_t> perRow = data.background;
+
+  data.opt.DrawGForce = 0x11;
+  start = Clock::now();
+  vl::LoggerRenderPrepare(data);
+  const double distinctMs = SecondsSince(start) * 1e3;
+
+  const vl::OverlayPicture picture{perRow.data(), vl::kLoggerWidth, vl::kLoggerHeight};
+  const vl::LoggerPoint at = data.elements.layout.gForce;
+  start = Clock::now();
+  for (uint32_t row = data.derived.pathFirst; row <= uint32_t(data.rangeEnd) && row < t.rowCount; ++row)
+    vl::LoggerGMark(picture, data.opt.GRangeColor, at.x, at.y, vl::ChannelValue(t, vl::kXgCol, row),
+                    vl::ChannelValue(t, vl::kYgCol, row), data.elements.gForce, t.xgRange, t.ygRange);
+  const double perRowMarksMs = SecondsSince(start) * 1e3;
+  size_t differing = 0;
+  for (size_t i = 0; i < perRow.size(); i += 4)
+    differing += std::memcmp(&perRow[i], &data.background[i], 4) != 0;
+  std::printf("G cloud over %u rows: prepare %.1f ms with one mark per distinct point, %.1f ms with "
+              "one per row (%.1f ms without a cloud + %.1f ms of marks): %.0fx; pixels differing: %zu\n",
+              t.rowCount, distinctMs, withoutMs + perRowMarksMs, withoutMs, perRowMarksMs,
+              (withoutMs + perRowMarksMs) / distinctMs, differing);
+}
+
+// The prepare and the frames after it, with every element on: in a dial
+// layout and a number layout, and with each style of the aux gauge pair.
+void ReportDrawCase(vl::LoggerData& data, const char* what, int layout, uint8_t aux12) {
+  vl::LoggerOptDefaults(data.opt);
+  data.opt.Layout = uint8_t(layout);
+  data.opt.DrawMap = 0xBF;     // map, best lap path off, marker, ghost, counter, timer, altitude
+  data.opt.DrawGForce = 0x11;  // with the cloud of every row
+  data.opt.DrawAux12 = aux12;
+  data.opt.DrawAuxGauge3 = data.opt.DrawAuxGauge4 = aux12 ? 0x01 : 0;
+  auto start = Clock::now();
+  vl::LoggerRenderPrepare(data);
+  const double prepareMs = SecondsSince(start) * 1e3;
+  std::mt19937 random(9);
+  const int frames = 3000;
+  start = Clock::now();
+  for (int i = 0; i < frames; ++i) vl::LoggerRenderDraw(data, uint32_t(random() % data.table.rowCount));
+  const double frameUs = SecondsSince(start) * 1e6 / frames;
+  const vl::LoggerElements& e = data.elements;
+  std::printf("overlay, layout %d%s: prepare %.1f ms, draw %.1f us per frame  [shown: map %02X G %02X "
+              "speed %02X rpm %02X gear %02X aux %02X %02X %02X]\n",
+              layout, what, prepareMs, frameUs, e.map, e.gForce, e.speed, e.rpm, e.gear, e.aux12,
+              e.aux3, e.aux4);
+}
+
 int ReportDraw(const char* path) {
   auto data = std::make_unique<vl::LoggerData>();
   if (!Import(path, &data->table)) return 1;
@@ -144,23 +206,21 @@ int ReportDraw(const char* path) {
   data->frame.assign(vl::kLoggerPictureBytes, 0);
   data->rangeStart = 0;
   data->rangeEnd = int32_t(data->table.rowCount - 1);
-  for (int layout : {6, 0}) {
-    vl::LoggerOptDefaults(data->opt);
-    data->opt.Layout = uint8_t(layout);
-    data->opt.DrawMap = 0xBF;     // map, best lap path off, marker, ghost, counter, timer, altitude
-    data->opt.DrawGForce = 0x11;  // with the cloud of every row
-    auto start = Clock::now();
-    vl::LoggerRenderPrepare(*data);
-    const double prepareMs = SecondsSince(start) * 1e3;
-    std::mt19937 random(9);
-    const int frames = 3000;
-    start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-      vl::LoggerRenderDraw(*data, uint32_t(random() % data->table.rowCount));
-    const double frameUs = SecondsSince(start) * 1e6 / frames;
-    std::printf("overlay, layout %d: prepare %.1f ms, draw %.1f us per frame\n", layout, prepareMs,
-                frameUs);
+  ReportDrawCase(*data, "", 6, 0);
+  ReportDrawCase(*data, "", 0, 0);
+  // Four sensor columns as the aux gauges, their limits found from the data.
+  vl::LoggerTable& t = data->table;
+  for (int aux = 0; aux < 4; ++aux) {
+    t.channel[vl::kAux1Col + aux] = uint8_t(11 + aux);
+    t.auxMin[aux] = t.auxMax[aux] = -9999999;
+    std::snprintf(t.auxLabel[aux], sizeof t.auxLabel[aux], "AUX%d", aux + 1);
   }
+  if (t.columnCount > 14) {
+    ReportDrawCase(*data, ", aux bars", 6, 0x01);
+    ReportDrawCase(*data, ", aux half dials", 6, 0x41);
+    ReportDrawCase(*data, ", aux twin dials", 6, 0x81);
+  }
+  ReportCloud(*data);
   return 0;
 }
 

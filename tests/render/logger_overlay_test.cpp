@@ -14,6 +14,7 @@
 #include "engine/datalogger/logger_times.h"
 #include "engine/media/video_file.h"
 #include "engine/render/overlay/logger_render.h"
+#include "engine/render/overlay/logger_shapes.h"
 #include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
@@ -74,6 +75,47 @@ TEST_F(LoggerOverlayTest, AFrameShowsThePositionOnTheTrack) {
   EXPECT_EQ(Pixel(data->frame, 300, 10)[3], 0);
   // The background holds no marker.
   EXPECT_EQ(Pixel(data->background, x, y)[2], 0x00);
+}
+
+// The cloud draws each distinct point once; a mark per row, as the frames
+// draw the current one, must leave the same pixels. The axes, drawn after
+// the cloud, take its colour so that the order does not matter.
+TEST_F(LoggerOverlayTest, TheGCloudEqualsAMarkPerRow) {
+  std::string text = "Time,Lat (feet),Lon (feet),LongG,LatG\n";
+  for (int i = 0; i < 400; ++i)  // forces that repeat, and a few beyond the range
+    text += std::to_string(i / 10.0) + "," + std::to_string(i) + ",0," +
+            std::to_string((i % 23 - 11) * 0.15) + "," + std::to_string((i % 17 - 8) * 0.2) + "\n";
+  auto data = std::make_unique<vl::LoggerData>();
+  vl::LoggerReadOptions options;
+  options.quiet = true;
+  ASSERT_EQ(vl::LoggerReadBytes(text, "cloud.csv", &data->table, options), 0);
+  vl::BuildLoggerTimeIndex(data->table, &data->times);
+  data->background.assign(vl::kLoggerPictureBytes, 0);
+  data->frame.assign(vl::kLoggerPictureBytes, 0);
+  data->rangeStart = 0;
+  data->rangeEnd = int32_t(data->table.rowCount - 1);
+  const vl::LoggerTable& t = data->table;
+  // DrawGForce: cloud (0x10) with lines, with dots (0x40), with the axes
+  // swapped and lateral inverted (0x06).
+  for (uint8_t cloud : {0x11, 0x51, 0x17}) {
+    vl::LoggerOptDefaults(data->opt);
+    data->opt.GAxisColor = data->opt.GRangeColor;
+    data->opt.DrawGForce = uint8_t(cloud & ~0x10);
+    vl::LoggerRenderPrepare(*data);
+    std::vector<uint8_t> perRow = data->background;
+    const std::vector<uint8_t> withoutCloud = data->background;
+    const vl::OverlayPicture picture{perRow.data(), vl::kLoggerWidth, vl::kLoggerHeight};
+    const vl::LoggerPoint at = data->elements.layout.gForce;
+    for (uint32_t row = 0; row < t.rowCount; ++row)
+      vl::LoggerGMark(picture, data->opt.GRangeColor, at.x, at.y, vl::ChannelValue(t, vl::kXgCol, row),
+                      vl::ChannelValue(t, vl::kYgCol, row), data->elements.gForce, t.xgRange,
+                      t.ygRange);
+
+    data->opt.DrawGForce = cloud;
+    vl::LoggerRenderPrepare(*data);
+    EXPECT_NE(data->background, withoutCloud) << int(cloud);
+    EXPECT_EQ(data->background, perRow) << int(cloud);
+  }
 }
 
 TEST_F(LoggerOverlayTest, ThroughTheMediaLayerAsKindSix) {
