@@ -10,6 +10,7 @@
 
 #include "engine/datalogger/logger_data.h"
 #include "engine/datalogger/logger_import.h"
+#include "engine/datalogger/logger_layouts.h"
 #include "engine/datalogger/logger_prepare.h"
 #include "engine/datalogger/logger_times.h"
 #include "engine/media/video_file.h"
@@ -165,6 +166,101 @@ TEST_F(LoggerOverlayTest, LapTimerTexts) {
   } cases[] = {{599.96, "9:60.0"}, {605.4, "10:05"}, {65.25, "1:05.2"}, {0, "0:00.0"},
                {-3, "0:00.0"}};
   for (const auto& c : cases) EXPECT_EQ(vl::LoggerLapTimeText(c.seconds), c.text) << c.seconds;
+}
+
+// Ten seconds at 10 Hz up and down a straight, back at the start every
+// 4.5 s: lap 1 until 4 s, lap 2 until 7 s, then lap 3. The gear column
+// reads gear(row).
+std::unique_ptr<vl::LoggerData> LapsRecord(double (*gear)(int row)) {
+  std::string text = "Time,Lat (feet),Lon (feet),Lap,Gear\n";
+  for (int i = 0; i <= 100; ++i)
+    text += std::to_string(i / 10.0) + "," + std::to_string(i % 45 * 10) + ",0," +
+            std::to_string(i < 40 ? 1 : i < 70 ? 2 : 3) + "," + std::to_string(gear(i)) + "\n";
+  auto data = std::make_unique<vl::LoggerData>();
+  vl::LoggerReadOptions options;
+  options.quiet = true;
+  EXPECT_EQ(vl::LoggerReadBytes(text, "laps.csv", &data->table, options), 0);
+  vl::BuildLoggerTimeIndex(data->table, &data->times);
+  vl::LoggerOptDefaults(data->opt);
+  data->background.assign(vl::kLoggerPictureBytes, 0);
+  data->frame.assign(vl::kLoggerPictureBytes, 0);
+  data->rangeStart = 0;
+  data->rangeEnd = int32_t(data->table.rowCount - 1);
+  return data;
+}
+
+std::vector<uint8_t> FrameAt(vl::LoggerData& data, uint32_t row) {
+  vl::LoggerRenderPrepare(data);
+  vl::LoggerRenderDraw(data, row);
+  return data.frame;
+}
+
+// Layouts whose lap counter and lap timer take turns in one place, and
+// one whose do not.
+int LayoutWithSharedLapPlace(bool shared) {
+  for (int layout = 0; layout <= 14; ++layout)
+    if (vl::LoggerLayoutParam(layout, 1) == int(shared) && vl::LoggerLayoutName(layout)[0]) return layout;
+  return -1;
+}
+
+TEST_F(LoggerOverlayTest, ASharedLapPlaceShowsTheHeldLapTimeThenTheCounter) {
+  constexpr uint8_t kMap = 0x01, kCounter = 0x10, kTimer = 0x20;
+  auto data = LapsRecord([](int) { return 0.0; });
+  data->lapTimerHold = 20;  // 2 s
+  auto frame = [&](int layout, uint8_t lapBits, uint32_t row) {
+    data->opt.Layout = uint8_t(layout);
+    data->opt.DrawMap = uint8_t(kMap | lapBits);
+    return FrameAt(*data, row);
+  };
+  const int shared = LayoutWithSharedLapPlace(true), separate = LayoutWithSharedLapPlace(false);
+  ASSERT_GE(shared, 0);
+  ASSERT_GE(separate, 0);
+  const uint32_t inLap1 = 10, heldInLap2 = 45, heldInLap3 = 75, afterHold = 95;
+  // During the hold the shared place shows the finished lap's time, as the
+  // timer alone would; after it, the counter, as the counter alone would.
+  for (uint32_t held : {heldInLap2, heldInLap3}) {
+    EXPECT_EQ(frame(shared, kCounter | kTimer, held), frame(shared, kTimer, held)) << held;
+    EXPECT_NE(frame(shared, kCounter | kTimer, held), frame(shared, kCounter, held)) << held;
+  }
+  EXPECT_EQ(frame(shared, kCounter | kTimer, afterHold), frame(shared, kCounter, afterHold));
+  // Lap 1 finished no lap: nothing is held.
+  EXPECT_EQ(frame(shared, kCounter | kTimer, inLap1), frame(shared, kCounter, inLap1));
+  // Without a hold the counter shows at once.
+  data->lapTimerHold = 0;
+  EXPECT_EQ(frame(shared, kCounter | kTimer, heldInLap3), frame(shared, kCounter, heldInLap3));
+  // Separate places show both, whatever the hold.
+  data->lapTimerHold = 20;
+  for (uint32_t row : {heldInLap3, afterHold}) {
+    const auto both = frame(separate, kCounter | kTimer, row);
+    EXPECT_NE(both, frame(separate, kCounter, row)) << row;
+    EXPECT_NE(both, frame(separate, kTimer, row)) << row;
+  }
+  // The held time is the finished lap's: lap 2 took 3 s, so 0.5 s into
+  // lap 3 the timer reads as it does 3 s into lap 1 (rows 75 and 30 are at
+  // the same place), not as the running time would.
+  data->opt.Layout = uint8_t(separate);
+  data->opt.DrawMap = kMap | kTimer;
+  const auto held = FrameAt(*data, heldInLap3);
+  EXPECT_EQ(held, FrameAt(*data, 30));
+  data->lapTimerHold = 0;
+  EXPECT_NE(held, FrameAt(*data, heldInLap3));
+}
+
+TEST_F(LoggerOverlayTest, GearsReadAsWholeGearsFromOneToNine) {
+  // Rows 0-4 read gear 0, 1, 12.6, 9 and 3; the map is off, so only the
+  // gear differs between frames.
+  auto data = LapsRecord([](int row) {
+    constexpr double kGears[] = {0, 1, 12.6, 9, 3};
+    return row < 5 ? kGears[row] : 3.0;
+  });
+  for (int layout : {0, 6}) {  // a seven-segment digit and a text gear
+    data->opt.Layout = uint8_t(layout);
+    data->opt.DrawMap = 0;
+    EXPECT_EQ(FrameAt(*data, 0), FrameAt(*data, 1)) << "gear 0 shows as 1, layout " << layout;
+    EXPECT_EQ(FrameAt(*data, 2), FrameAt(*data, 3)) << "gear 12.6 shows as 9, layout " << layout;
+    EXPECT_NE(FrameAt(*data, 1), FrameAt(*data, 4)) << "layout " << layout;
+    EXPECT_NE(FrameAt(*data, 3), FrameAt(*data, 4)) << "layout " << layout;
+  }
 }
 
 TEST_F(LoggerOverlayTest, AnRpmThatNeverPassesFourHundredShowsOnlyInPreview) {
