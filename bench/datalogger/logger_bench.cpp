@@ -213,7 +213,8 @@ int ReportDraw(const char* path) {
   for (int aux = 0; aux < 4; ++aux) {
     t.channel[vl::kAux1Col + aux] = uint8_t(11 + aux);
     t.auxMin[aux] = t.auxMax[aux] = -9999999;
-    std::snprintf(t.auxLabel[aux], sizeof t.auxLabel[aux], "AUX%d", aux + 1);
+    const char label[] = {'A', 'U', 'X', char('1' + aux), '\0'};
+    std::memcpy(t.auxLabel[aux], label, sizeof label);
   }
   if (t.columnCount > 14) {
     ReportDrawCase(*data, ", aux bars", 6, 0x01);

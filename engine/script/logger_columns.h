@@ -1,5 +1,6 @@
 // The column names of a datalogger source, for the front end's channel
-// pickers: asked of the open-file table, which opens the file when needed.
+// pickers: asked of the open-file table, which opens the file when needed,
+// or, while a render holds the table's handles, of a handle of its own.
 #pragma once
 
 namespace vl {

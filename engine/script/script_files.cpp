@@ -14,22 +14,6 @@ using Slot = ScriptFileSlotState;
 
 ScriptFilesState& Files() { return ScriptCtx().files; }
 
-FileIdentity IdentityOf(const std::string& path) {
-  FileIdentity id;
-  if (!path.empty() && path[0] == '*') {  // "*LB*": no file behind it
-    id.exists = true;
-    return id;
-  }
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return id;
-  id.exists = true;
-  id.device = st.st_dev;
-  id.inode = st.st_ino;
-  id.size = st.st_size;
-  id.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return id;
-}
-
 void CloseSlot(Slot& slot) {
   if (slot.inUse) VideoFileClose(&slot.vf);
   slot.inUse = false;
@@ -68,6 +52,22 @@ Slot* FindCurrentSlot(const std::string& path) {
 bool ValidIndex(int index) { return index >= 0 && index < kScriptFileSlots; }
 
 }  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+  FileIdentity id;
+  if (!path.empty() && path[0] == '*') {  // "*LB*": no file behind it
+    id.exists = true;
+    return id;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
 
 ScriptFilesLock::ScriptFilesLock() : mutex_(&Files().mutex) { mutex_->lock(); }
 ScriptFilesLock::~ScriptFilesLock() { mutex_->unlock(); }

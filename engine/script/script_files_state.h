@@ -25,6 +25,8 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+FileIdentity IdentityOf(const std::string& path);
+
 // One entry of the table: a handle and the file it holds.
 struct ScriptFileSlotState {
   bool inUse = false;

@@ -9,14 +9,10 @@
 // paste the printed checksums into kGoldenScenes.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "engine/media/bitmap_file.h"
 #include "engine/render/compose/compositor.h"
 #include "engine/render/text/fonts.h"
 #include "engine/render/compose/simd_rows.h"
@@ -24,7 +20,7 @@
 #include "engine/render/text/text_bitmap.h"
 #include "tests/render/frames.h"
 #include "tests/support/fresh_engine.h"
-#include "tests/support/test_env.h"
+#include "tests/support/golden_frames.h"
 
 namespace {
 
@@ -368,36 +364,6 @@ const GoldenScene kGoldenScenes[] = {
     {"ThreeByteFrame", 3, ThreeByteFrame, 0x21a3adaa8b02a2c8},
 };
 
-uint64_t Fnv1a64(const std::vector<uint8_t>& bytes) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (uint8_t b : bytes) {
-    hash ^= b;
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
-std::string Hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%016" PRIx64, value);
-  return text;
-}
-
-// Where differing frames go: the TMPDIR the test was started with. The
-// process's own folder below it is removed when the tests end, and the
-// frames are there to be looked at afterwards.
-std::string WriteFrameForHuman(const Frame& frame, const std::string& name) {
-  const std::filesystem::path folder =
-      std::filesystem::path(vltest::TestDir()).parent_path() / "golden-scenes";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  const std::string path = (folder / (name + ".bmp")).string();
-  const VlBitmapInfoHeader header =
-      vl::PackedFrameHeader(uint32_t(frame.width), uint32_t(frame.height), uint16_t(frame.bpp * 8));
-  if (vl::WriteBMP2(path.c_str(), &header, frame.bytes.data(), 0) != 0) return "(not written)";
-  return path;
-}
-
 class GoldenSceneTest : public vltest::NewProjectTest,
                         public ::testing::WithParamInterface<GoldenScene> {
  protected:
@@ -411,12 +377,9 @@ class GoldenSceneTest : public vltest::NewProjectTest,
   // Fails, with the frame written out, when the frame is not the golden one.
   void ExpectGolden(const Frame& frame, const std::string& drawnBy) {
     const GoldenScene& scene = GetParam();
-    const uint64_t checksum = Fnv1a64(frame.bytes);
-    if (checksum == scene.checksum) return;
-    const std::string path = WriteFrameForHuman(frame, std::string(scene.name) + "-" + drawnBy);
-    ADD_FAILURE() << scene.name << " drawn by the " << drawnBy << " drawer has checksum "
-                  << Hex(checksum) << ", golden " << Hex(scene.checksum) << "; frame written to "
-                  << path;
+    EXPECT_TRUE(vltest::MatchesGolden(frame.bytes.data(), frame.width, frame.height, frame.bpp,
+                                      scene.checksum, "golden-scenes",
+                                      std::string(scene.name) + "-" + drawnBy));
   }
 };
 
@@ -428,7 +391,9 @@ TEST_P(GoldenSceneTest, EveryDrawerGivesTheGoldenFrame) {
     vl::ForceSimdLevel(level);
     const Frame fast = Render(vl::Drawer::Fast);
     // The drawers agree whatever the golden value says.
-    EXPECT_EQ(Fnv1a64(fast.bytes), Fnv1a64(reference.bytes)) << "SIMD level " << int(level);
+    EXPECT_EQ(vltest::Fnv1a64(fast.bytes.data(), fast.bytes.size()),
+              vltest::Fnv1a64(reference.bytes.data(), reference.bytes.size()))
+        << "SIMD level " << int(level);
     ExpectGolden(fast, "fast-simd" + std::to_string(int(level)));
   }
 }
