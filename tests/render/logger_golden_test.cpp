@@ -19,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/api/velmora.h"
 #include "engine/datalogger/logger_data.h"
@@ -212,5 +213,47 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LoggerGoldenTest, ::testing::ValuesIn(kGoldenO
                          [](const ::testing::TestParamInfo<GoldenOverlay>& info) {
                            return std::string(info.param.name);
                          });
+
+// Every preset, the custom layout and its preview draw, with every element
+// and aux style switched on, at moments through the log: a frame is drawn,
+// shows something, and is opaque or four zero bytes throughout.
+class LoggerEveryLayoutTest : public vltest::NewProjectTest {};
+
+TEST_F(LoggerEveryLayoutTest, EveryLayoutDrawsEveryElement) {
+  const std::string path = vltest::TestDir() + "/race.csv";
+  vltest::WriteFile(path, racelog::CsvText());
+  vl::LoggerSlot slot{};
+  ASSERT_EQ(vl::LoggerOpen(path.c_str(), &slot, true), 0);
+  const vl::LoggerConf conf = racelog::AuxConfiguration();
+  std::vector<int> layouts = {254, 255};
+  for (int layout = 0; layout <= 14; ++layout) layouts.push_back(layout);
+  for (int layout : layouts) {
+    for (uint8_t auxStyle : {0x0D, 0x4D, 0x8D}) {  // bars, half dials, twin dials; values shown
+      vl::LoggerOpt opt;
+      vl::LoggerOptDefaults(opt);
+      if (layout >= 254) {
+        ASSERT_EQ(LoggerInitCustomLayout(6, &opt), 0);
+      }
+      opt.Layout = uint8_t(layout);
+      opt.DrawMap = 0xFD;  // everything but the best lap's path alone
+      opt.DrawGForce = kGForceWithCloud;
+      opt.DrawAux12 = auxStyle;
+      opt.DrawAuxGauge3 = opt.DrawAuxGauge4 = 0x01;
+      vl::LoggerApplySettings(&slot, &conf, &opt, 30);
+      for (double seconds : {0.0, racelog::kLap3Start + 1.0, 1e9}) {
+        ASSERT_EQ(vl::LoggerDrawFrame(&slot, float(seconds)), 0) << layout;
+        int opaque = 0;
+        for (size_t i = 0; i < vl::kLoggerPictureBytes; i += 4) {
+          const uint8_t* p = slot.frame + i;
+          opaque += p[3] == 255;
+          ASSERT_TRUE(p[3] == 255 || (p[0] | p[1] | p[2] | p[3]) == 0)
+              << "layout " << layout << " at " << seconds << " s, byte " << i;
+        }
+        EXPECT_GT(opaque, 0) << "layout " << layout << " at " << seconds << " s";
+      }
+    }
+  }
+  vl::LoggerClose(&slot);
+}
 
 }  // namespace
