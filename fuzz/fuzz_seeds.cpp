@@ -5,7 +5,9 @@
 // The import's seeds are the logs of the import tests' table (every layout
 // it recognises and every way it refuses a file), so a case added to that
 // table is fuzzed as well. The settings files' seeds are the writer's own
-// text of a few records, and hand-edited files such as users send.
+// text of a few records, and hand-edited files such as users send. The
+// leaderboard reader's are the files of its tests' table and the writer's
+// text of a few standings.
 // Each folder is emptied first: a case removed from the table stops being
 // a seed.
 #include <cstdio>
@@ -16,11 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/leader_options.h"
 #include "engine/core/logger_records.h"
+#include "engine/core/model_names.h"
 #include "engine/datalogger/logger_files.h"
+#include "engine/leaderboard/leader_files.h"
 #include "engine/platform/text_sink.h"
 #include "fuzz/fuzz_engine.h"
 #include "tests/datalogger/import_fixtures.h"
+#include "tests/leaderboard/leader_file_fixtures.h"
 
 namespace {
 
@@ -144,6 +150,30 @@ std::vector<Seed> ConfSeeds() {
   return seeds;
 }
 
+std::vector<Seed> LeaderSeeds() {
+  auto write = [](vl::TextSink& sink, const vl::LeaderOptions& r) { vl::LeaderWriteText(sink, r); };
+  vl::LeaderOptions defaults;
+  vl::LeaderResetOpts(&defaults);
+  vl::LeaderOptions standings = defaults;
+  standings.DisplayStart = 11;
+  standings.ShowRank = 1;
+  const char* names[] = {"Ann Lee", " Bo ", "\"Quoted\"", "J\xC3\xBCrgen", "Twenty characters!!!"};
+  for (int p = 0; p < vl::kLeaderMaxRows; ++p) {
+    standings.CarColor[p] = 0x0000FFu + uint32_t(p) * 0x0A0000u;
+    vl::StoreFieldText(standings.Num[p], std::to_string(p * 37 % 1000));
+    vl::StoreFieldText(standings.Name[p], names[p % 5]);
+    standings.IconOpt[p] = uint8_t(p % 2);
+  }
+  vl::LeaderOptions few = standings;
+  few.Rows = 3;
+
+  std::vector<Seed> seeds = leadertest::LeaderFileFixtures();
+  seeds.emplace_back("written_defaults", Saved(defaults, write));
+  seeds.emplace_back("written_standings", Saved(standings, write));
+  seeds.emplace_back("written_three_rows", Saved(few, write));
+  return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<Seed>& seeds) {
   std::error_code error;
   fs::remove_all(folder, error);
@@ -178,6 +208,7 @@ int main(int argc, char** argv) {
   for (Seed& extra : ExtraLogs()) logs.push_back(std::move(extra));
   const bool ok = WriteSeeds(root / "logger_import_fuzz", logs) &&
                   WriteSeeds(root / "logger_opts_fuzz", OptsSeeds()) &&
-                  WriteSeeds(root / "logger_conf_fuzz", ConfSeeds());
+                  WriteSeeds(root / "logger_conf_fuzz", ConfSeeds()) &&
+                  WriteSeeds(root / "leader_import_fuzz", LeaderSeeds());
   return ok ? 0 : 1;
 }

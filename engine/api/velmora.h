@@ -643,6 +643,19 @@ VL_API int LoggerInitCustomLayout(int layout, VlLoggerOpt* record);
  * next call on the thread overwrites. */
 VL_API const char* GetLoggerSourceColumn(int source, int column);
 
+/* ---- Leaderboard files ------------------------------------------------ */
+
+/* Writes the options to a leaderboard file ("VLLB1"), with the positions
+ * in use (at most 25, whatever Rows holds): 0, or -1 when an argument is
+ * missing or the file cannot be created. */
+VL_API int LeaderExportOpts(const VlLeaderOptions* record, const char* path);
+/* Reads a leaderboard file into record: 0; -99 read, but with problems
+ * (each logged; the values read are kept); -1 an argument missing; -2 the
+ * file cannot be opened; -3 it is not a leaderboard file; -4 a version
+ * other than 1. On -1 to -4 the record is left as it was; on 0 and -99 it
+ * holds the defaults with the file's values, and Rows is 25. */
+VL_API int LeaderImportOpts(VlLeaderOptions* record, const char* path);
+
 /* ---- Preview, playback and rendering ---------------------------------- */
 /* One render runs at a time, on the engine's render thread: a preview
  * into the preview area or a file render. The start calls return once it

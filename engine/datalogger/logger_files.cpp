@@ -7,11 +7,12 @@
 
 #include "engine/core/engine_info.h"
 #include "engine/core/runlog.h"
+#include "engine/core/text_lines.h"
 #include "engine/core/text_utils.h"
 #include "engine/datalogger/logger_script_lines.h"
 #include "engine/platform/ascii.h"
-#include "engine/platform/replace_file.h"
 #include "engine/platform/regular_file.h"
+#include "engine/platform/replace_file.h"
 #include "engine/platform/scope_guard.h"
 
 namespace vl {
@@ -107,53 +108,6 @@ struct ReadLine {
   }
 };
 
-// Lines of a text in memory.
-class TextLines {
- public:
-  explicit TextLines(std::string_view text) : rest_(text) {}
-  bool next(ReadLine* line) {
-    if (done_) return false;
-    line->clear();
-    size_t end = rest_.find('\n');
-    std::string_view raw = rest_.substr(0, end);
-    for (char c : raw) line->add(c);
-    line->finish();
-    if (end == std::string_view::npos) {
-      done_ = true;
-      // A text that ends with its last line end has no line after it.
-      if (raw.empty()) return false;
-    } else {
-      rest_.remove_prefix(end + 1);
-    }
-    return true;
-  }
-
- private:
-  std::string_view rest_;
-  bool done_ = false;
-};
-
-// Lines of an open file, read as they come: a long run of text without a
-// line end costs no memory.
-class FileLines {
- public:
-  explicit FileLines(FILE* file) : file_(file) {}
-  bool next(ReadLine* line) {
-    line->clear();
-    int c = getc_unlocked(file_);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-      line->add(char(c));
-      c = getc_unlocked(file_);
-    }
-    line->finish();
-    return true;
-  }
-
- private:
-  FILE* file_;
-};
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && AsciiEqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
@@ -215,7 +169,7 @@ int ReadSettings(Record* record, Lines& lines, const char* name) {
 template <typename Record>
 int ReadSettingsText(Record* record, std::string_view text, const char* name) {
   if (!record) return -1;
-  TextLines lines(text);
+  TextLines<ReadLine> lines(text);
   return ReadSettings(record, lines, name ? name : "");
 }
 
@@ -238,7 +192,7 @@ int ReadSettingsFile(Record* record, const char* path) {
     return -2;
   }
   ScopeGuard closeFile([file] { fclose(file); });
-  FileLines lines(file);
+  FileLines<ReadLine> lines(file);
   return ReadSettings(record, lines, path);
 }
 
