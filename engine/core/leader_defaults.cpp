@@ -19,8 +19,38 @@ int LeaderResetOpts(LeaderOptions* options, const void* src, size_t srcBytes) {
   r.UpArrowColor = 0x00C000;
   r.UpArrowOpt = 1;  // flashing
   for (uint32_t& colour : r.CarColor) colour = 0xFFFFFF;
-  CopySizedRecord(&r, sizeof r, src, srcBytes);
+  if (CopySizedRecord(&r, sizeof r, src, srcBytes)) {
+    // Rows is a byte: a record from a file, a project or the front end may
+    // hold more rows than the arrays have.
+    if (r.Rows > kLeaderMaxRows) r.Rows = kLeaderMaxRows;
+    LeaderCleanTexts(r);
+  }
   return 0;
+}
+
+namespace {
+
+template <size_t N>
+int CleanText(char (&text)[N]) {
+  int replaced = 0;
+  text[N - 1] = '\0';
+  for (char& c : text) {
+    if (c == '\0') break;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = ' ';
+      ++replaced;
+    }
+  }
+  return replaced;
+}
+
+}  // namespace
+
+int LeaderCleanTexts(LeaderOptions& options) {
+  int replaced = 0;
+  for (int row = 0; row < kLeaderMaxRows; ++row)
+    replaced += CleanText(options.Num[row]) + CleanText(options.Name[row]);
+  return replaced;
 }
 
 }  // namespace vl

@@ -20,9 +20,16 @@ static_assert(offsetof(LeaderOptions, Pad886) == 886);
 
 // Sets the defaults; then, when src holds at least a non-zero leading
 // size, copies min(size, 888, srcBytes) bytes of it and sets the size back
-// to 888. 0, or -1 for a null record.
+// to 888. A copied record keeps at most 25 rows and clean texts (see
+// LeaderCleanTexts). 0, or -1 for a null record.
 int LeaderResetOpts(LeaderOptions* options, const void* src = nullptr,
                     size_t srcBytes = kLeaderOptionsSize);
+
+// Row texts as they may be shown and written: each field ends with a zero
+// within it, and control characters (below 0x20, and 0x7F) read as blanks,
+// so that a name can never add lines to a script or a file. The count of
+// characters replaced.
+int LeaderCleanTexts(LeaderOptions& options);
 
 // How many per-row entries the record really has: Rows is a byte and may
 // hold more than the 25 rows the arrays give.

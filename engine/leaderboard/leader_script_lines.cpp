@@ -31,8 +31,10 @@ int SetRowOption(LeaderOptions& o, std::string_view key, std::string_view value)
     o.NumColor[row] = uint32_t(ParseInteger(value));
   } else if (AsciiEqualsNoCase(field, "Num")) {
     StoreFieldText(o.Num[row], PercentUnescape(value, sizeof o.Num[row]));
+    LeaderCleanTexts(o);  // an escaped line break must not come back as one
   } else if (AsciiEqualsNoCase(field, "Name")) {
     StoreFieldText(o.Name[row], PercentUnescape(value, sizeof o.Name[row]));
+    LeaderCleanTexts(o);
   } else if (AsciiEqualsNoCase(field, "IconOpt")) {
     o.IconOpt[row] = uint8_t(ParseInteger(value));
   }

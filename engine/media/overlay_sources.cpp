@@ -1,8 +1,7 @@
 // The handler rows of the datalogger and leaderboard sources, which the
-// engine registers at start. A datalogger opens through its import,
-// follows the project's range, and has its frames drawn by the overlay
-// drawing above this layer. Leaderboards are not part of the build yet:
-// opening one is refused with a run-log line that says so.
+// engine registers at start. A datalogger opens through its import and
+// follows the project's range; a leaderboard opens with its standings. The
+// frames of both are drawn by the overlay drawing above this layer.
 #include "engine/core/runlog.h"
 #include "engine/media/handler_table.h"
 #include "engine/media/media_context.h"
@@ -16,13 +15,9 @@ void SetLoggerFrameDrawer(int (*draw)(LoggerSlot* slot, float seconds)) {
   MediaCtx().overlays.loggerFrame = draw;
 }
 
-int LeaderOpen(LeaderSlot* slot, bool) {
-  *slot = LeaderSlot{};
-  LogMessage(VL_LOG_FILE, "Leaderboards are not yet available in this build");
-  return kSourceKindNotYetAvailable;
+void SetLeaderFrameDrawer(int (*draw)(LeaderSlot* slot, float seconds)) {
+  MediaCtx().overlays.leaderFrame = draw;
 }
-int LeaderDraw(LeaderSlot*) { return kMediaNothingThere; }
-void LeaderClose(LeaderSlot* slot) { *slot = LeaderSlot{}; }
 
 namespace {
 
@@ -66,12 +61,12 @@ int CloseLogger(VideoFile* vf) {
   return 0;
 }
 
-// The leaderboard is one picture with no length of its own; the path names
-// no file.
-int OpenLeader(VideoFile* vf, const char*, bool quiet) {
+// The leaderboard is one picture with no length of its own; its path is
+// "*LB*" or a leaderboard file to start from.
+int OpenLeader(VideoFile* vf, const char* path, bool quiet) {
   LogMessage(VL_LOG_TRACE, "Using LeaderBoard handler");
   vf->handler = kHandlerLeader;
-  if (LeaderOpen(&vf->leader, quiet) != 0) return kMediaNoHandler;
+  if (LeaderOpen(path, &vf->leader, quiet) != 0) return kMediaNoHandler;
   vf->width = vf->leader.width;
   vf->height = vf->leader.height;
   vf->frameFormat = vf->leader.frameFormat;
@@ -81,7 +76,14 @@ int OpenLeader(VideoFile* vf, const char*, bool quiet) {
   return 0;
 }
 
-int DrawLeader(VideoFile* vf, float) { return LeaderDraw(&vf->leader); }
+int DrawLeader(VideoFile* vf, float t) {
+  const LeaderFrameDrawer draw = MediaCtx().overlays.leaderFrame.load();
+  return draw ? draw(&vf->leader, t) : kMediaNothingThere;
+}
+
+void ApplyLeaderSettings(VideoFile* vf, const SourceOverlaySettings& settings) {
+  LeaderApplyOptions(&vf->leader, settings.leader, settings.leaderFont, settings.leaderArrowTenths);
+}
 
 int CloseLeader(VideoFile* vf) {
   LeaderClose(&vf->leader);
@@ -104,6 +106,7 @@ constinit const MediaHandlerOps kLeaderHandler = {
     .name = "leaderboard",
     .open = OpenLeader,
     .frame = DrawLeader,
+    .applySettings = ApplyLeaderSettings,
     .close = CloseLeader,
     // Its picture is drawn top-down, and its changes are shown for three
     // seconds even without a length.

@@ -134,12 +134,16 @@ float MediaPlaybackRate();
 
 // What a source sets for media that draw their own picture: the
 // datalogger's options and input configuration, the leaderboard's options
-// (null: the defaults), and the lap timer's hold in tenths of a second.
+// (null: the defaults), and the project's lap timer hold and leaderboard
+// arrow time in tenths of a second and leaderboard font (0 Standard,
+// 1 Comic).
 struct SourceOverlaySettings {
   const LoggerOpt* loggerOpt = nullptr;
   const LoggerConf* loggerConf = nullptr;
   const LeaderOptions* leader = nullptr;
   uint8_t lapTimerHold = 30;
+  uint8_t leaderFont = 0;
+  uint8_t leaderArrowTenths = 20;
 };
 
 // Hands the settings to the handle's kind; kinds without such settings

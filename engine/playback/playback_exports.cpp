@@ -45,6 +45,8 @@ RenderSettings SettingsFrom(int width, int height, int quality, float fps, int a
   s.effects = EffectDurations{project.fadeLength, project.zoomLength, project.spinLength,
                               project.flashLength};
   s.lapTimerHold = project.lapTimerHold;
+  s.leaderFont = project.leaderFont;
+  s.leaderArrowTenths = project.leaderArrowFlash;
   return s;
 }
 

@@ -32,6 +32,10 @@ struct RenderSettings {
   EffectDurations effects;
   // How long a finished lap's time stays on a lap timer, tenths of a second.
   uint8_t lapTimerHold = 30;
+  // The leaderboards' font (0 Standard, 1 Comic) and how long their up
+  // arrows show after a change, tenths of a second.
+  uint8_t leaderFont = 0;
+  uint8_t leaderArrowTenths = 20;
 };
 
 void SetRenderSettings(const RenderSettings& settings);

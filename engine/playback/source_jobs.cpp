@@ -42,7 +42,10 @@ int PrepareSourceJob(int index, const RenderSettings& rs, uint8_t* frame) {
   SourceOverlaySettings overlay;
   overlay.loggerOpt = &s->loggerOpt;
   overlay.loggerConf = &s->loggerConf;
+  overlay.leader = &s->leader;
   overlay.lapTimerHold = rs.lapTimerHold;
+  overlay.leaderFont = rs.leaderFont;
+  overlay.leaderArrowTenths = rs.leaderArrowTenths;
   VideoFileApplySettings(vf, overlay);
   BuildSourceCopyJob(index, rs.width, rs.height);
   r->job.DstBits = frame;

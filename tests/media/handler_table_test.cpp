@@ -289,15 +289,15 @@ TEST(HandlerTable, ARegisteredRowIsReachedThroughTheEntryPointsUntilRemoved) {
 }
 
 // Whether opening a datalogger file that holds no table reached the
-// datalogger's import, and opening the leaderboard its placeholder, by
-// the lines they leave in the run log (both open nothing either way).
+// datalogger's import (by the line it leaves in the run log: it opens
+// nothing either way), and whether the leaderboard opened.
 std::vector<bool> OverlayOpensReached(const std::string& lap) {
   LogTail log;
   vl::VideoFile vf{};
   EXPECT_EQ(vl::VideoFileOpen(&vf, lap.c_str(), true), -99);
-  EXPECT_EQ(vl::VideoFileOpen(&vf, "*LB*", true), -99);
-  return {log.has("No datalogger data found: '" + lap + "'"),
-          log.has("Leaderboards are not yet available in this build")};
+  const bool leaderOpened = vl::VideoFileOpen(&vf, "*LB*", true) == 0;
+  if (leaderOpened) vl::VideoFileClose(&vf);
+  return {log.has("No datalogger data found: '" + lap + "'"), leaderOpened};
 }
 
 TEST(HandlerTable, OverlaySourcesOpenOnlyOnceTheirRowsAreRegistered) {

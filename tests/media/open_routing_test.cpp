@@ -73,7 +73,7 @@ TEST(OpenRouting, EachKindOfFileGoesToItsHandlersInOrder) {
        {"QT Open", "DS Open"}},
       {"datalogger: not yet available", WriteTestFile("lap.csv", std::string(40, 'x')), "", "",
        "", -99, -1, {}},
-      {"leaderboard: not yet available", "*LB*", "", "", "", -99, -1, {}},
+      {"leaderboard: its own record", "*LB*", "", "", "", 0, 10, {}},
   };
   for (const RouteCase& c : cases) {
     Control("WM9", c.wm);

@@ -158,7 +158,7 @@ TEST_F(EffectiveSettingsTest, LeaderboardIconsShowOnlyAtTheirEvent) {
   AddAction("10", "flash", 0, VL_ACTION_FLASH, &e10, &later);
   VlLeaderOptions leader;
   ASSERT_EQ(GetSourceRecord(0, VL_PARAM_LEADER, &leader, sizeof leader), 0);
-  leader.Rows = 200;  // a byte: may claim more rows than there are
+  leader.Rows = 200;  // a byte: may claim more rows than there are, and is held to 25
   std::memset(leader.IconOpt, 1, sizeof leader.IconOpt);
   std::memset(leader.Pad886, 0x77, sizeof leader.Pad886);
   ASSERT_EQ(SetEventActionSourceRecord(e5, set, VL_PARAM_LEADER, &leader, sizeof leader), 0);
@@ -168,7 +168,7 @@ TEST_F(EffectiveSettingsTest, LeaderboardIconsShowOnlyAtTheirEvent) {
   ASSERT_EQ(GetEventActionSourceRecord(e5, set, VL_PARAM_LEADER, &at5, sizeof at5), 0);
   for (uint8_t icon : at5.IconOpt) EXPECT_EQ(icon, 1);
   ASSERT_EQ(GetEventActionSourceRecord(e10, later, VL_PARAM_LEADER, &at10, sizeof at10), 0);
-  EXPECT_EQ(at10.Rows, 200);
+  EXPECT_EQ(at10.Rows, 25);
   for (uint8_t icon : at10.IconOpt) EXPECT_EQ(icon, 0);
   // Clearing stops at the 25 rows: what follows is intact.
   EXPECT_EQ(at10.Pad886[0], 0x77);

@@ -208,6 +208,8 @@ TEST_F(RoundTrip, ChangeSettingsWithEveryFlagGivesTheEffectiveSettings) {
 
 // Names, file names and leaderboard texts come back byte for byte, however
 // odd: control characters, blanks at either end, '%', '$', '=' and '#'.
+// (Leaderboard texts are stored with control characters as blanks: they
+// are drawn and written to files line by line.)
 TEST_F(RoundTrip, OddTextsComeBackExactly) {
   // Every file here is a picture, whatever its name ends in.
   vl::SetMediaKindProbe([](const char* path) { return std::string(path) == "*LB*" ? 10 : 1; });
@@ -231,6 +233,8 @@ TEST_F(RoundTrip, OddTextsComeBackExactly) {
     std::memcpy(leader.Num[0], text.data(), std::min(text.size(), sizeof leader.Num[0] - 1));
     std::memcpy(leader.Name[1], text.data(), std::min(text.size(), sizeof leader.Name[1] - 1));
     SetSourceRecord(board, VL_PARAM_LEADER, &leader, sizeof leader);
+    for (char& c : leader.Num[0]) c = (c > 0 && c < 0x20) || c == 0x7F ? ' ' : c;
+    for (char& c : leader.Name[1]) c = (c > 0 && c < 0x20) || c == 0x7F ? ' ' : c;
     bool complete = false;
     ASSERT_EQ(OpenText(ScriptText(&complete)), 0);
     EXPECT_TRUE(complete);
