@@ -18,6 +18,13 @@ enum AudioCode { kAudioNone = 0, kAudioMono16 = 3, kAudioStereo16 = 4 };
 // Caption placement of a source (the show-title parameter).
 enum TitlePlacement { kTitleNone = 0, kTitleTop = 1, kTitleBottom = 2 };
 
+// One --leader-event TIME:FILE: the standings a leaderboard source changes
+// to at TIME, as a leaderboard file holds them.
+struct LeaderEventSpec {
+  std::string time;  // canonical time string
+  std::string file;
+};
+
 // One --source and the per-source options that follow it. Times are kept as
 // the canonical time strings the engine would store.
 struct SourceSpec {
@@ -30,6 +37,7 @@ struct SourceSpec {
   std::optional<int> title;
   std::string loggerOpts;  // a datalogger options file (VLLO1) for its overlay
   std::string loggerConf;  // a datalogger configuration profile (VLLC1)
+  std::vector<LeaderEventSpec> leaderEvents;
 };
 
 // One --event TIME:ACTION[:SOURCE].

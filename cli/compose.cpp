@@ -7,7 +7,9 @@
 namespace vlcli {
 namespace {
 
-constexpr int kMediaKindDatalogger = 6;  // GetMediaFileType's code
+// GetMediaFileType's codes.
+constexpr int kMediaKindDatalogger = 6;
+constexpr int kMediaKindLeaderboard = 10;
 
 ComposeResult Refused(std::string message) { return {2, std::move(message)}; }
 
@@ -92,30 +94,71 @@ ComposeResult AddOneSource(const SourceSpec& wanted) {
   return ApplyLoggerSettings(index, name, wanted);
 }
 
+// Adds an action named after baseName (made unique within its event) to
+// the event at time, adding the event when there is none; shown names it
+// in messages.
+ComposeResult AddNamedAction(const std::string& time, const std::string& baseName,
+                             const std::string& shown, int* event, int* action) {
+  *event = GetEventIndex(time.c_str());
+  if (*event < 0) {
+    int code = AddEvent(time.c_str());
+    if (code == -97) return Refused("too many event times (at most 250)");
+    if (code != 0) return EngineFailure("adding the event at " + time, code);
+    *event = GetEventIndex(time.c_str());
+  }
+  const int at = *event;
+  std::string name = UniqueName(
+      baseName, [at](const std::string& n) { return GetEventActionIndex(at, n.c_str()) >= 0; });
+  int code = AddEventAction(at, name.c_str());
+  if (code == -97) return Refused("too many actions at " + time + " (at most 50)");
+  if (code != 0) return EngineFailure("adding the action " + shown, code);
+  *action = GetEventActionIndex(at, name.c_str());
+  return {};
+}
+
 ComposeResult AddOneEvent(const EventSpec& wanted) {
   const std::string action = ActionNameOfType(wanted.actionType);
   const std::string shown = wanted.time + ":" + action + (wanted.source.empty() ? "" : ":" + wanted.source);
   int source = -1;
   if (!wanted.source.empty() && (source = GetSourceIndex(wanted.source.c_str())) < 0)
     return Refused("--event " + shown + ": there is no source named '" + wanted.source + "'");
-
-  int event = GetEventIndex(wanted.time.c_str());
-  if (event < 0) {
-    int code = AddEvent(wanted.time.c_str());
-    if (code == -97) return Refused("too many event times (at most 250)");
-    if (code != 0) return EngineFailure("adding the event at " + wanted.time, code);
-    event = GetEventIndex(wanted.time.c_str());
-  }
-  std::string name = UniqueName(action + (wanted.source.empty() ? "" : " " + wanted.source),
-                                [event](const std::string& n) {
-                                  return GetEventActionIndex(event, n.c_str()) >= 0;
-                                });
-  int code = AddEventAction(event, name.c_str());
-  if (code == -97) return Refused("too many actions at " + wanted.time + " (at most 50)");
-  if (code != 0) return EngineFailure("adding the action " + shown, code);
-  int index = GetEventActionIndex(event, name.c_str());
+  int event = -1, index = -1;
+  ComposeResult added = AddNamedAction(
+      wanted.time, action + (wanted.source.empty() ? "" : " " + wanted.source), shown, &event, &index);
+  if (added.exitCode != 0) return added;
   SetEventActionType(event, index, wanted.actionType);
   if (source >= 0) SetEventActionSourceID(event, index, source);
+  return {};
+}
+
+// A change of a leaderboard's standings: a ChangeSettings action on the
+// source that applies its leaderboard record, read from the file over the
+// standings the source has so far.
+ComposeResult AddLeaderEvent(int source, const LeaderEventSpec& wanted) {
+  const std::string name = GetSourceName(source);
+  const std::string shown = "--leader-event " + wanted.time + ":" + wanted.file;
+  if (GetMediaFileType(GetSourceFileName(source)) != kMediaKindLeaderboard)
+    return Refused(shown + ": source '" + name + "' is not a leaderboard");
+  VlLeaderOptions record{};
+  int code = GetSourceRecord(source, VL_PARAM_LEADER, &record, int(sizeof record));
+  if (code != 0) return EngineFailure("reading the standings of source '" + name + "'", code);
+  switch (code = LeaderImportOpts(&record, wanted.file.c_str())) {
+    case 0:
+    case -99: break;  // the engine named the lines it could not use
+    case -2: return Refused(shown + ": the file cannot be opened");
+    case -3: return Refused(shown + ": not a leaderboard file");
+    case -4: return Refused(shown + ": a version this program does not read");
+    default: return EngineFailure(shown + ": reading the file", code);
+  }
+  int event = -1, action = -1;
+  ComposeResult added = AddNamedAction(wanted.time, "Standings " + name, shown, &event, &action);
+  if (added.exitCode != 0) return added;
+  SetEventActionType(event, action, VL_ACTION_CHANGE_SETTINGS);
+  SetEventActionSourceID(event, action, source);
+  SetEventActionSourceParam(event, action, VL_APPLY_LEADER, 1);
+  if ((code = SetEventActionSourceRecord(event, action, VL_PARAM_LEADER, &record,
+                                         int(sizeof record))) != 0)
+    return EngineFailure(shown + ": storing the standings", code);
   return {};
 }
 
@@ -129,6 +172,13 @@ ComposeResult ComposeProject(const Invocation& invocation) {
   for (const EventSpec& event : invocation.events) {
     ComposeResult result = AddOneEvent(event);
     if (result.exitCode != 0) return result;
+  }
+  // The sources went into the new project in order.
+  for (size_t source = 0; source < invocation.sources.size(); ++source) {
+    for (const LeaderEventSpec& change : invocation.sources[source].leaderEvents) {
+      ComposeResult result = AddLeaderEvent(int(source), change);
+      if (result.exitCode != 0) return result;
+    }
   }
   return {};
 }

@@ -56,6 +56,9 @@ ValueRule FileName(std::string SourceSpec::*field) {
 ValueRule SourceName(std::string SourceSpec::*field) {
   return {.kind = ValueKind::kName, .field = field};
 }
+ValueRule LeaderEvent(std::vector<LeaderEventSpec> SourceSpec::*field) {
+  return {.kind = ValueKind::kLeaderEvent, .field = field};
+}
 ValueRule EncoderName(std::string RenderSettings::*field) {
   return {.kind = ValueKind::kEncoder, .field = field};
 }
@@ -179,6 +182,11 @@ std::span<const OptionRow> SourceOptions() {
       {"--logger-conf", nullptr, FileName(&SourceSpec::loggerConf), HS::kPerSource, "FILE.vllc",
        "a datalogger source's configuration profile\n"
        "(columns, units, limits)"},
+      {"--leader-event", nullptr, LeaderEvent(&SourceSpec::leaderEvents), HS::kPerSource,
+       "TIME:FILE.vllb",
+       "a leaderboard source's standings from TIME on,\n"
+       "as the leaderboard file holds them",
+       Occurs::kRepeatable},
   };
   return kRows;
 }

@@ -35,6 +35,7 @@ enum class ValueKind {
   kEncoder,   // an encoder's name: not empty, no control characters
   kSource,    // FILE[@POSITION]: starts a new source
   kEvent,     // TIME:ACTION[:SOURCE]
+  kLeaderEvent,  // TIME:FILE
 };
 
 struct NamedValue {
@@ -54,7 +55,8 @@ using Field =
     std::variant<std::monostate, bool Invocation::*, std::vector<SourceSpec> Invocation::*,
                  std::vector<EventSpec> Invocation::*, std::string RenderSettings::*,
                  int RenderSettings::*, float RenderSettings::*, SizeFields,
-                 std::string SourceSpec::*, std::optional<int> SourceSpec::*>;
+                 std::string SourceSpec::*, std::optional<int> SourceSpec::*,
+                 std::vector<LeaderEventSpec> SourceSpec::*>;
 
 // An option's value: its kind, the limits the kind reads, and its field.
 // Made by the builders below, which pair each kind with fields of the type
@@ -88,6 +90,7 @@ ValueRule FileName(std::string RenderSettings::*field);
 ValueRule FileName(std::string SourceSpec::*field);
 ValueRule SourceName(std::string SourceSpec::*field);
 ValueRule EncoderName(std::string RenderSettings::*field);
+ValueRule LeaderEvent(std::vector<LeaderEventSpec> SourceSpec::*field);
 
 // Whether an option may be given more than once (sources, events) or is
 // refused the second time.

@@ -155,9 +155,10 @@ ValueReading ReadSource(const std::string& option, const std::string& text) {
   return Accept(std::move(source));
 }
 
-ValueReading ReadEvent(const std::string& option, const std::string& text) {
-  // TIME may hold ':' itself, so the action is the first field that is not
-  // made of time characters; everything after it names the source.
+// TIME may hold ':' itself, so it is the leading fields made of time
+// characters; the fields after it are returned in rest (none when every
+// field is one). False when no field leads with a time.
+bool SplitLeadingTime(const std::string& text, std::string* time, std::vector<std::string>* rest) {
   std::vector<std::string> fields;
   size_t begin = 0;
   for (;;) {
@@ -166,24 +167,37 @@ ValueReading ReadEvent(const std::string& option, const std::string& text) {
     if (colon == std::string::npos) break;
     begin = colon + 1;
   }
-  size_t actionField = 0;
-  while (actionField < fields.size() &&
-         fields[actionField].find_first_not_of("0123456789.,") == std::string::npos)
-    ++actionField;
-  if (actionField == 0 || actionField >= fields.size())
-    return Refuse(option + ": expected TIME:ACTION[:SOURCE]" + Got(text));
+  size_t timeFields = 0;
+  while (timeFields < fields.size() &&
+         fields[timeFields].find_first_not_of("0123456789.,") == std::string::npos)
+    ++timeFields;
+  if (timeFields == 0) return false;
+  *time = fields[0];
+  for (size_t i = 1; i < timeFields; ++i) *time += ":" + fields[i];
+  rest->assign(fields.begin() + std::ptrdiff_t(timeFields), fields.end());
+  return true;
+}
 
-  std::string time = fields[0];
-  for (size_t i = 1; i < actionField; ++i) time += ":" + fields[i];
-  std::string source;
-  for (size_t i = actionField + 1; i < fields.size(); ++i)
-    source += (i > actionField + 1 ? ":" : "") + fields[i];
+std::string JoinFields(const std::vector<std::string>& fields, size_t from) {
+  std::string joined;
+  for (size_t i = from; i < fields.size(); ++i) joined += (i > from ? ":" : "") + fields[i];
+  return joined;
+}
+
+ValueReading ReadEvent(const std::string& option, const std::string& text) {
+  std::string time;
+  std::vector<std::string> rest;
+  if (!SplitLeadingTime(text, &time, &rest) || rest.empty())
+    return Refuse(option + ": expected TIME:ACTION[:SOURCE]" + Got(text));
+  // The action is the first field after the time; everything after it
+  // names the source.
+  const std::string source = JoinFields(rest, 1);
 
   ValueReading timeReading = ReadTime(option, time);
   if (!timeReading.error.empty()) return timeReading;
   EventSpec event;
   event.time = std::get<std::string>(timeReading.value);
-  const std::string& action = fields[actionField];
+  const std::string& action = rest[0];
   event.actionType = ActionTypeFromName(action);
   if (event.actionType < 0)
     return Refuse(option + ": unknown action '" + action + "' (one of " + ActionNameList() + ")");
@@ -194,6 +208,17 @@ ValueReading ReadEvent(const std::string& option, const std::string& text) {
                   ":" + action + ":SOURCE");
   event.source = source;
   return Accept(std::move(event));
+}
+
+ValueReading ReadLeaderEvent(const std::string& option, const std::string& text) {
+  std::string time;
+  std::vector<std::string> rest;
+  const std::string file = SplitLeadingTime(text, &time, &rest) ? JoinFields(rest, 0) : "";
+  if (file.empty()) return Refuse(option + ": expected TIME:FILE" + Got(text));
+  if (file.size() > kMaxPathBytes) return Refuse(FileNameTooLong(option));
+  ValueReading timeReading = ReadTime(option, time);
+  if (!timeReading.error.empty()) return timeReading;
+  return Accept(LeaderEventSpec{std::get<std::string>(timeReading.value), file});
 }
 
 template <class... Handlers>
@@ -217,6 +242,7 @@ ValueReading ReadOptionValue(const ValueRule& rule, const std::string& option,
     case ValueKind::kEncoder: return ReadEncoderName(option, text);
     case ValueKind::kSource: return ReadSource(option, text);
     case ValueKind::kEvent: return ReadEvent(option, text);
+    case ValueKind::kLeaderEvent: return ReadLeaderEvent(option, text);
     case ValueKind::kFlag:
     case ValueKind::kCommand: break;
   }
@@ -252,6 +278,9 @@ void StoreOptionValue(const Field& field, OptionValue value, Invocation& invocat
             source->*member = std::get<std::string>(std::move(value));
           },
           [&](std::optional<int> SourceSpec::*member) { source->*member = std::get<int>(value); },
+          [&](std::vector<LeaderEventSpec> SourceSpec::*member) {
+            (source->*member).push_back(std::get<LeaderEventSpec>(std::move(value)));
+          },
       },
       field);
 }

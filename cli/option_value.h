@@ -21,7 +21,8 @@ struct PictureSize {
 // choices, double for decimals, std::string for times (canonical) and
 // names, and the records of sizes, sources and events.
 using OptionValue =
-    std::variant<bool, int, double, std::string, PictureSize, SourceSpec, EventSpec>;
+    std::variant<bool, int, double, std::string, PictureSize, SourceSpec, EventSpec,
+                 LeaderEventSpec>;
 
 struct ValueReading {
   std::string error;  // empty: value holds what was read

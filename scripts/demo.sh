@@ -9,7 +9,8 @@
 # camera writes them: H.264 MP4 clips with B-frames and AAC sound, and a
 # small logo bitmap. A data logger's lap log (tools/make_lap_log) is shown
 # as the lap overlay: track map, ghost of the best lap, gauges and lap
-# timer. --seconds shortens the demo (CI renders 2 s);
+# timer; two leaderboard files give the standings and their change, with
+# the gainer's blinking arrow. --seconds shortens the demo (CI renders 2 s);
 # --also-avi renders the project to an AVI as well, so that both writers
 # are exercised.
 set -euo pipefail
@@ -81,6 +82,34 @@ LoggerOpt.MainBgColor = FFFFFFFFh
 LoggerOpt.DrawMap = BDh
 OPTS
 
+# The standings: ten drivers, then the same with Lindqvist past Moreau
+# (positions 4 and 5 swapped) and his up arrow on, as two leaderboard
+# files. The second applies at the same moment as the flash.
+standings() { # output swap
+  local -a drivers=("7|A. Keller|1010D0" "12|M. Oduya|D07010" "3|J. Varga|10A010"
+    "44|L. Moreau|E0E0E0" "21|S. Lindqvist|2080F0" "9|R. Castell|F0C000"
+    "16|T. Brandt|808080" "5|K. Ishida|10D0D0" "31|P. Nowak|D010D0" "88|D. Reyes|4040A0")
+  if (($2)); then
+    local moved=${drivers[3]}
+    drivers[3]=${drivers[4]}
+    drivers[4]=$moved
+  fi
+  {
+    printf 'VLLB1\nRows = 10\nDisplayStart = 1\nDisplayCount = 10\nBackColor = 202020h\n'
+    printf 'ShowRank = 1\nRankColor = FFFFFFh\nNameColor = FFFFFFh\nUpArrowColor = 00C000h\nUpArrowOpt = 1\n'
+    local row=0 entry number name colour
+    for entry in "${drivers[@]}"; do
+      IFS='|' read -r number name colour <<<"$entry"
+      printf '*** Start Position ***\nPosCarColor = %sh\nPosNumColor = 000000h\n' "$colour"
+      printf 'PosNum = %s\nPosName = "%s"\nPosIconOpt = %d\n' "$number" "$name" \
+        $(($2 && row == 3))
+      row=$((row + 1))
+    done
+  } >"$1"
+}
+standings "$MEDIA/standings.vllb" 0
+standings "$MEDIA/standings-later.vllb" 1
+
 # The project: the clip full frame, the second one as a picture-in-picture
 # with its title, the logo fading in, a flash on the picture-in-picture.
 flash_at=$(awk -v s="$SECONDS_LONG" 'BEGIN { printf "%.2f", s * 0.4 }')
@@ -91,6 +120,8 @@ render() { # output report
     --source "$MEDIA/logo.bmp@Small - Bottom Left" --name Logo \
     --source "$MEDIA/session.csv@Quarter - Bottom Right" --name Laps --start "$log_start" \
       --logger-opts "$MEDIA/overlay.vllo" \
+    --source "$MEDIA/standings.vllb@Small - Top Left" --name Standings \
+      --leader-event "$flash_at:$MEDIA/standings-later.vllb" \
     --event "0:FadeIn:Logo" \
     --event "$flash_at:Flash:Onboard" \
     --event "$SECONDS_LONG:EndVideo" \

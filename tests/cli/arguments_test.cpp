@@ -137,6 +137,38 @@ TEST(CliArguments, EventsSplitTimeActionAndSource) {
   }
 }
 
+// The time is the leading numeric fields, as --event reads it; the rest,
+// colons and all, is the file.
+TEST(CliArguments, LeaderEventsSplitTimeAndFileAndRepeat) {
+  ParseResult r = Parse({"--source", "*LB*", "--leader-event", "4:later.vllb", "--leader-event",
+                         "1:05.5:/race/day 2:final.vllb", "--source", "b.mp4", "-o", "o.avi"});
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto& changes = r.invocation.sources[0].leaderEvents;
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].time, "00:00:04.00");
+  EXPECT_EQ(changes[0].file, "later.vllb");
+  EXPECT_EQ(changes[1].time, "00:01:05.50");
+  EXPECT_EQ(changes[1].file, "/race/day 2:final.vllb");
+  EXPECT_TRUE(r.invocation.sources[1].leaderEvents.empty());
+
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"--source", "*LB*", "--leader-event", "later.vllb"}, "expected TIME:FILE"},
+      {{"--source", "*LB*", "--leader-event", "4:5"}, "expected TIME:FILE"},
+      {{"--source", "*LB*", "--leader-event", "4:"}, "expected TIME:FILE"},
+      {{"--leader-event", "4:a.vllb", "--source", "*LB*"}, "--leader-event must follow the --source"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "o.avi"});
+    ParseResult bad = Parse(args);
+    EXPECT_FALSE(bad.ok) << c.message;
+    EXPECT_NE(bad.error.find(c.message), std::string::npos) << bad.error;
+  }
+}
+
 TEST(CliArguments, HelpAndListsAreCommandsOfTheirOwn) {
   EXPECT_EQ(Parse({"--bogus", "--help"}).invocation.command, Command::kHelp);
   EXPECT_EQ(Parse({"-h"}).invocation.command, Command::kHelp);

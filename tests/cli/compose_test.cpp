@@ -158,7 +158,6 @@ TEST_F(CliCompose, TheModelsLimitsAreReportedPlainly) {
   EXPECT_EQ(r.message, "too many event times (at most 250)");
 }
 
-}  // namespace
 
 // The datalogger settings files of a source, read into its records.
 class CliLoggerSettings : public CliCompose {
@@ -235,3 +234,50 @@ TEST_F(CliLoggerSettings, FilesThatCannotServeAreBadArguments) {
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
   }
 }
+
+// A change of standings is a ChangeSettings action on the leaderboard that
+// applies its leaderboard record, read from the file.
+TEST_F(CliLoggerSettings, LeaderEventsBecomeStandingsChanges) {
+  const std::string later = vltest::TestDir() + "/later.vllb";
+  vltest::WriteFile(later,
+                    "VLLB1\nRows = 2\n*** Start Position ***\nPosNum = 21\nPosName = Lindqvist\n"
+                    "PosIconOpt = 1\n*** Start Position ***\nPosNum = 44\nPosName = Moreau\n");
+  vlcli::ComposeResult r = Compose({"--source", "*LB*", "--name", "Board", "--leader-event",
+                                    "4:" + later, "--leader-event", "9:" + later});
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  ASSERT_EQ(GetEventCount(), 2);
+  const int event = GetEventIndex("4");
+  ASSERT_GE(event, 0);
+  EXPECT_STREQ(GetEventActionName(event, 0), "Standings Board");
+  EXPECT_EQ(GetEventActionType(event, 0), VL_ACTION_CHANGE_SETTINGS);
+  EXPECT_EQ(GetEventActionSourceID(event, 0), 0);
+  EXPECT_EQ(GetEventActionSourceParam(event, 0, VL_APPLY_LEADER), 1);
+  VlLeaderOptions after{};
+  ASSERT_EQ(GetEventActionSourceRecord(event, 0, VL_PARAM_LEADER, &after, sizeof after), 0);
+  EXPECT_STREQ(after.Name[0], "Lindqvist");
+  EXPECT_STREQ(after.Num[1], "44");
+  EXPECT_EQ(after.IconOpt[0], 1);
+  // Before the change the board keeps its own standings.
+  VlLeaderOptions before{};
+  ASSERT_EQ(GetSourceRecord(0, VL_PARAM_LEADER, &before, sizeof before), 0);
+  EXPECT_STREQ(before.Name[0], "");
+
+  const std::string missing = vltest::TestDir() + "/none.vllb";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"--source", "*LB*", "--leader-event", "4:" + missing},
+       "--leader-event 00:00:04.00:" + missing + ": the file cannot be opened"},
+      {{"--source", "*LB*", "--leader-event", "4:" + opts_}, ": not a leaderboard file"},
+      {{"--source", log_, "--leader-event", "4:" + later}, "source 'session' is not a leaderboard"},
+  };
+  for (const auto& c : refused) {
+    vl::NewModel();
+    vlcli::ComposeResult bad = Compose(c.args);
+    EXPECT_EQ(bad.exitCode, 2) << c.message;
+    EXPECT_NE(bad.message.find(c.message), std::string::npos) << bad.message;
+  }
+}
+
+}  // namespace
