@@ -21,13 +21,9 @@
 
 namespace {
 
-// A record of `rows` rows at 10 Hz on a north-going straight in feet, read
-// from text so that it goes the way a file does.
-std::unique_ptr<vl::LoggerData> Record(const std::string& extraHeading = "",
-                                       const std::string& extraValue = "") {
-  std::string text = "Time,Lat (feet),Lon (feet),RPM" + extraHeading + "\n";
-  for (int i = 0; i <= 100; ++i)
-    text += std::to_string(i / 10.0) + "," + std::to_string(i * 10) + ",0,400" + extraValue + "\n";
+// A record read from text, so that it goes the way a file does, with the
+// default options and its whole range shown.
+std::unique_ptr<vl::LoggerData> RecordFromText(const std::string& text) {
   auto data = std::make_unique<vl::LoggerData>();
   vl::LoggerReadOptions options;
   options.quiet = true;
@@ -39,6 +35,15 @@ std::unique_ptr<vl::LoggerData> Record(const std::string& extraHeading = "",
   data->rangeStart = 0;
   data->rangeEnd = int32_t(data->table.rowCount - 1);
   return data;
+}
+
+// Ten seconds at 10 Hz on a north-going straight in feet.
+std::unique_ptr<vl::LoggerData> Record(const std::string& extraHeading = "",
+                                       const std::string& extraValue = "") {
+  std::string text = "Time,Lat (feet),Lon (feet),RPM" + extraHeading + "\n";
+  for (int i = 0; i <= 100; ++i)
+    text += std::to_string(i / 10.0) + "," + std::to_string(i * 10) + ",0,400" + extraValue + "\n";
+  return RecordFromText(text);
 }
 
 // The same straight as a file: ten seconds at 10 Hz.
@@ -86,15 +91,8 @@ TEST_F(LoggerOverlayTest, TheGCloudEqualsAMarkPerRow) {
   for (int i = 0; i < 400; ++i)  // forces that repeat, and a few beyond the range
     text += std::to_string(i / 10.0) + "," + std::to_string(i) + ",0," +
             std::to_string((i % 23 - 11) * 0.15) + "," + std::to_string((i % 17 - 8) * 0.2) + "\n";
-  auto data = std::make_unique<vl::LoggerData>();
-  vl::LoggerReadOptions options;
-  options.quiet = true;
-  ASSERT_EQ(vl::LoggerReadBytes(text, "cloud.csv", &data->table, options), 0);
-  vl::BuildLoggerTimeIndex(data->table, &data->times);
-  data->background.assign(vl::kLoggerPictureBytes, 0);
-  data->frame.assign(vl::kLoggerPictureBytes, 0);
-  data->rangeStart = 0;
-  data->rangeEnd = int32_t(data->table.rowCount - 1);
+  auto data = RecordFromText(text);
+  ASSERT_GT(data->table.rowCount, 0u);
   const vl::LoggerTable& t = data->table;
   // DrawGForce: cloud (0x10) with lines, with dots (0x40), with the axes
   // swapped and lateral inverted (0x06).
@@ -176,17 +174,7 @@ std::unique_ptr<vl::LoggerData> LapsRecord(double (*gear)(int row)) {
   for (int i = 0; i <= 100; ++i)
     text += std::to_string(i / 10.0) + "," + std::to_string(i % 45 * 10) + ",0," +
             std::to_string(i < 40 ? 1 : i < 70 ? 2 : 3) + "," + std::to_string(gear(i)) + "\n";
-  auto data = std::make_unique<vl::LoggerData>();
-  vl::LoggerReadOptions options;
-  options.quiet = true;
-  EXPECT_EQ(vl::LoggerReadBytes(text, "laps.csv", &data->table, options), 0);
-  vl::BuildLoggerTimeIndex(data->table, &data->times);
-  vl::LoggerOptDefaults(data->opt);
-  data->background.assign(vl::kLoggerPictureBytes, 0);
-  data->frame.assign(vl::kLoggerPictureBytes, 0);
-  data->rangeStart = 0;
-  data->rangeEnd = int32_t(data->table.rowCount - 1);
-  return data;
+  return RecordFromText(text);
 }
 
 std::vector<uint8_t> FrameAt(vl::LoggerData& data, uint32_t row) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/api/velmora.h"
+#include "tests/renderloop/render_fixture.h"
 #include "tests/support/ffmpeg_cli.h"
 #include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
@@ -53,13 +54,6 @@ VlLeaderOptions Standings(bool greenLeads) {
   return o;
 }
 
-int ChannelGap(uint32_t a, uint32_t b) {
-  int gap = 0;
-  for (int shift : {0, 8, 16})
-    gap = std::max(gap, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-  return gap;
-}
-
 class LeaderSourceRender : public vltest::FreshEngineTest {
  protected:
   void SetUp() override {
@@ -69,14 +63,6 @@ class LeaderSourceRender : public vltest::FreshEngineTest {
   void TearDown() override {
     StopPlayback();
     EndVL();
-  }
-  static int WaitForRender() {
-    for (int i = 0; i < 6000 && IsPreviewPlaying(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(IsPreviewPlaying(), 0) << "the render did not end";
-    int result = -1;
-    GetLastRenderResult(&result, nullptr);
-    return result;
   }
   int AddFileSource(const char* name, const std::string& file, const char* position) {
     EXPECT_EQ(AddSource(name), 0);
@@ -110,7 +96,7 @@ TEST_F(LeaderSourceRender, AnEventMovesADriverUpAndHisArrowBlinks) {
   ASSERT_EQ(CreateVideoRange(out.c_str(), "00:00:00.00", "00:00:05.00", 0, 8000, 0, kSide, kSide, 0,
                              float(kFps), 0, 44100, 0),
             0);
-  ASSERT_EQ(WaitForRender(), 0);
+  ASSERT_EQ(rendertest::WaitForRender(), 0);
   const std::string raw = vltest::TestDir() + "/board.rgb";
   ASSERT_TRUE(vltest::RunFfmpeg({"-i", out, "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
   const std::string bytes = vltest::ReadFile(raw);
@@ -139,14 +125,16 @@ TEST_F(LeaderSourceRender, AnEventMovesADriverUpAndHisArrowBlinks) {
       {2.9, kGreenRgb, kRedRgb, true},   // the third
       {4.5, kGreenRgb, kRedRgb, false},  // the arrow time is over
   };
+  auto near = [&](uint32_t got, uint32_t wanted) {
+    return rendertest::ChannelGap(got, wanted) <= kTolerance;
+  };
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.seconds);
-    EXPECT_LE(ChannelGap(boxOf(m.seconds, 0), m.first), kTolerance) << std::hex << boxOf(m.seconds, 0);
-    EXPECT_LE(ChannelGap(boxOf(m.seconds, 1), m.second), kTolerance) << std::hex << boxOf(m.seconds, 1);
-    const uint32_t arrow = arrowAt(m.seconds);
-    EXPECT_LE(ChannelGap(arrow, m.arrow ? kArrowRgb : kClipRgb), kTolerance) << std::hex << arrow;
+    EXPECT_PRED2(near, boxOf(m.seconds, 0), m.first);
+    EXPECT_PRED2(near, boxOf(m.seconds, 1), m.second);
+    EXPECT_PRED2(near, arrowAt(m.seconds), m.arrow ? kArrowRgb : kClipRgb);
     // Between the boxes the transparent background shows the clip.
-    EXPECT_LE(ChannelGap(rgb(m.seconds, 150, 150), kClipRgb), kTolerance);
+    EXPECT_PRED2(near, rgb(m.seconds, 150, 150), kClipRgb);
   }
 }
 

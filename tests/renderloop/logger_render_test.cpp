@@ -65,15 +65,6 @@ class LoggerSourceRender : public vltest::FreshEngineTest {
   void SetOptions(const vl::LoggerOpt& opt) {
     ASSERT_EQ(SetSourceRecord(logger_, VL_PARAM_LOGGER_OPT, &opt, sizeof opt), 0);
   }
-  // Waits (in real time, at most a minute) for the render to end; its result.
-  static int WaitForRender() {
-    for (int i = 0; i < 6000 && IsPreviewPlaying(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(IsPreviewPlaying(), 0) << "the render did not end";
-    int result = -1;
-    GetLastRenderResult(&result, nullptr);
-    return result;
-  }
 
   int backdrop_ = -1, logger_ = -1;
   std::string logPath_;
@@ -100,13 +91,6 @@ struct DecodedVideo {
 // the element, or black) is off by a hundred or more.
 constexpr int kCodecTolerance = 24;
 
-int ChannelGap(uint32_t a, uint32_t b) {
-  int gap = 0;
-  for (int shift : {0, 8, 16})
-    gap = std::max(gap, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-  return gap;
-}
-
 // One second at 25 fps, rendered to AVI and decoded by the ffmpeg command
 // line: in every frame the G-force box, opaque in its own colour, covers
 // the backdrop, and the backdrop shows wherever the overlay draws nothing.
@@ -125,7 +109,7 @@ TEST_F(LoggerSourceRender, OneSecondToAFileShowsTheOverlayOverTheBackdrop) {
   ASSERT_EQ(CreateVideoRange(out.c_str(), "00:00:00.00", "00:00:01.00", 0, 8000, 0, kWidth,
                              kHeight, 0, 25, 0, 44100, 0),
             0);
-  ASSERT_EQ(WaitForRender(), 0);
+  ASSERT_EQ(rendertest::WaitForRender(), 0);
 
   const std::string raw = vltest::TestDir() + "/logger.rgb";
   ASSERT_TRUE(vltest::RunFfmpeg({"-i", out, "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
@@ -151,7 +135,7 @@ TEST_F(LoggerSourceRender, OneSecondToAFileShowsTheOverlayOverTheBackdrop) {
       for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) {
           const uint32_t got = video.rgb(frame, s.x + dx, s.y + dy);
-          ASSERT_LE(ChannelGap(got, s.rgb), kCodecTolerance)
+          ASSERT_LE(rendertest::ChannelGap(got, s.rgb), kCodecTolerance)
               << s.what << " in frame " << frame << " at " << s.x + dx << "," << s.y + dy
               << ": " << std::hex << got << " for " << s.rgb;
         }
@@ -233,7 +217,7 @@ TEST_F(LoggerSourceRender, LayoutAndColumnQueriesWhileThePreviewDraws) {
 
   const int started =
       PlayPreview("00:00:00.00", "00:00:02.00", kWidth, kHeight, 0, 25, 0, 44100, 0);
-  const int result = started == 0 ? WaitForRender() : -1;
+  const int result = started == 0 ? rendertest::WaitForRender() : -1;
   stop = true;
   asker.join();
 
@@ -267,7 +251,7 @@ TEST_F(LoggerSourceRender, ColumnsDuringARenderFollowTheFileOnDisk) {
   EXPECT_EQ(column(2), "(null)");
   const bool stillPlaying = IsPreviewPlaying() == 1;
   StopPlayback();
-  WaitForRender();
+  rendertest::WaitForRender();
   EXPECT_TRUE(stillPlaying) << "the render ended before the questions: they did not test it";
 }
 

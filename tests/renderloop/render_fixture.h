@@ -8,8 +8,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,27 @@
 #include "tests/support/test_env.h"
 
 namespace rendertest {
+
+// Waits (in real time, at most a minute) for the render thread's render to
+// end; its result.
+inline int WaitForRender() {
+  for (int i = 0; i < 6000 && IsPreviewPlaying(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(IsPreviewPlaying(), 0) << "the render did not end";
+  int result = -1;
+  GetLastRenderResult(&result, nullptr);
+  return result;
+}
+
+// The widest gap, in any channel, between two 0xRRGGBB colours: a decoded
+// file moves flat areas by a few levels (4:2:0 chroma, quantisation); a
+// wrong colour is off by a hundred or more.
+inline int ChannelGap(uint32_t a, uint32_t b) {
+  int gap = 0;
+  for (int shift : {0, 8, 16})
+    gap = std::max(gap, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return gap;
+}
 
 // Makes writes past `bytes` fail with EFBIG (instead of killing the
 // process), for as long as it lives.
