@@ -54,24 +54,7 @@ VlLeaderOptions Standings(bool greenLeads) {
   return o;
 }
 
-class LeaderSourceRender : public vltest::FreshEngineTest {
- protected:
-  void SetUp() override {
-    setenv("VL_AUDIO", "null", 1);
-    ASSERT_EQ(InitVL(nullptr), 0);
-  }
-  void TearDown() override {
-    StopPlayback();
-    EndVL();
-  }
-  int AddFileSource(const char* name, const std::string& file, const char* position) {
-    EXPECT_EQ(AddSource(name), 0);
-    const int index = GetSourceIndex(name);
-    EXPECT_EQ(SetSourceFileName(index, file.c_str()), 0);
-    EXPECT_EQ(SetSourceParam(index, VL_PARAM_OUTPUT_POSITION, GetPositionIndex(position)), 0);
-    return index;
-  }
-};
+using LeaderSourceRender = rendertest::StartedEngineTest;
 
 TEST_F(LeaderSourceRender, AnEventMovesADriverUpAndHisArrowBlinks) {
   // A leaderboard alone is shown for 3 s: the clip makes the render 5 s.

@@ -36,11 +36,10 @@ int32_t OptionColour(uint32_t rgb) {
 
 // The engine started through its exports with two sources: a solid
 // backdrop filling the frame and the race log's overlay above it.
-class LoggerSourceRender : public vltest::FreshEngineTest {
+class LoggerSourceRender : public rendertest::StartedEngineTest {
  protected:
   void SetUp() override {
-    setenv("VL_AUDIO", "null", 1);
-    ASSERT_EQ(InitVL(nullptr), 0);
+    StartedEngineTest::SetUp();
     const std::string backdrop =
         rendertest::SolidBmp("backdrop.bmp", kWidth, kHeight, kBackdropRgb);
     backdrop_ = AddFileSource("Backdrop", backdrop, "_Full");
@@ -49,18 +48,6 @@ class LoggerSourceRender : public vltest::FreshEngineTest {
     logger_ = AddFileSource("Logger", logPath_, "_Full - Topmost");
     const vl::LoggerConf conf = racelog::AuxConfiguration();
     ASSERT_EQ(SetSourceRecord(logger_, VL_PARAM_LOGGER_CONF, &conf, sizeof conf), 0);
-  }
-  void TearDown() override {
-    StopPlayback();
-    EndVL();
-  }
-
-  int AddFileSource(const char* name, const std::string& file, const char* position) {
-    EXPECT_EQ(AddSource(name), 0);
-    const int index = GetSourceIndex(name);
-    EXPECT_EQ(SetSourceFileName(index, file.c_str()), 0);
-    EXPECT_EQ(SetSourceParam(index, VL_PARAM_OUTPUT_POSITION, GetPositionIndex(position)), 0);
-    return index;
   }
   void SetOptions(const vl::LoggerOpt& opt) {
     ASSERT_EQ(SetSourceRecord(logger_, VL_PARAM_LOGGER_OPT, &opt, sizeof opt), 0);

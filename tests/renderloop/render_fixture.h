@@ -41,6 +41,27 @@ inline int WaitForRender() {
   return result;
 }
 
+// An engine started through its exports, without sound, whose sources
+// are files placed on named positions.
+class StartedEngineTest : public vltest::FreshEngineTest {
+ protected:
+  void SetUp() override {
+    setenv("VL_AUDIO", "null", 1);
+    ASSERT_EQ(InitVL(nullptr), 0);
+  }
+  void TearDown() override {
+    StopPlayback();
+    EndVL();
+  }
+  static int AddFileSource(const char* name, const std::string& file, const char* position) {
+    EXPECT_EQ(AddSource(name), 0);
+    const int index = GetSourceIndex(name);
+    EXPECT_EQ(SetSourceFileName(index, file.c_str()), 0);
+    EXPECT_EQ(SetSourceParam(index, VL_PARAM_OUTPUT_POSITION, GetPositionIndex(position)), 0);
+    return index;
+  }
+};
+
 // The widest gap, in any channel, between two 0xRRGGBB colours: a decoded
 // file moves flat areas by a few levels (4:2:0 chroma, quantisation); a
 // wrong colour is off by a hundred or more.
