@@ -40,6 +40,7 @@ class LoggerSourceRender : public rendertest::StartedEngineTest {
  protected:
   void SetUp() override {
     StartedEngineTest::SetUp();
+    if (HasFatalFailure()) return;
     const std::string backdrop =
         rendertest::SolidBmp("backdrop.bmp", kWidth, kHeight, kBackdropRgb);
     backdrop_ = AddFileSource("Backdrop", backdrop, "_Full");
