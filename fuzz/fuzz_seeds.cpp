@@ -7,7 +7,8 @@
 // table is fuzzed as well. The settings files' seeds are the writer's own
 // text of a few records, and hand-edited files such as users send. The
 // leaderboard reader's are the files of its tests' table and the writer's
-// text of a few standings.
+// text of a few standings. The project reader's are small projects in
+// each layout it reads.
 // Each folder is emptied first: a case removed from the table stops being
 // a seed.
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "fuzz/fuzz_engine.h"
 #include "tests/datalogger/import_fixtures.h"
 #include "tests/leaderboard/leader_file_fixtures.h"
+#include "tests/project/load_project_bytes.h"
 
 namespace {
 
@@ -174,6 +176,38 @@ std::vector<Seed> LeaderSeeds() {
   return seeds;
 }
 
+// Projects as this release saves them, the older layouts, a newer
+// release's larger records, and a file cut inside its first source.
+std::vector<Seed> ProjectSeeds() {
+  using loadtest::Layout;
+  auto small = loadtest::SmallProject();
+  auto layout = [](auto change) {
+    Layout l;
+    change(l);
+    return l;
+  };
+  std::vector<Seed> seeds;
+  seeds.emplace_back("saved", loadtest::Write(*small));
+  seeds.emplace_back("zmq1", loadtest::Write(*small, layout([](Layout& l) { l.magic = "ZMQ1"; })));
+  seeds.emplace_back("zmq2_old_release", loadtest::Write(*small, layout([](Layout& l) {
+                                                           l.magic = "ZMQ2";
+                                                           l.release = 20090101;
+                                                         })));
+  seeds.emplace_back("oldest_vlp1",
+                     loadtest::Write(*small, layout([](Layout& l) { l.release = 20081115; })));
+  seeds.emplace_back("newer_sizes", loadtest::Write(*small, layout([](Layout& l) {
+                                                      l.release = 20991231;
+                                                      l.positionSize += 16;
+                                                      l.infoSize += 16;
+                                                      l.paramsSize += 40;
+                                                      l.actionSize += 40;
+                                                    })));
+  seeds.emplace_back("fewer_flags",
+                     loadtest::Write(*small, layout([](Layout& l) { l.flagCount = 12; })));
+  seeds.emplace_back("cut_in_source", loadtest::Write(*small).substr(0, 2000));
+  return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<Seed>& seeds) {
   std::error_code error;
   fs::remove_all(folder, error);
@@ -209,6 +243,7 @@ int main(int argc, char** argv) {
   const bool ok = WriteSeeds(root / "logger_import_fuzz", logs) &&
                   WriteSeeds(root / "logger_opts_fuzz", OptsSeeds()) &&
                   WriteSeeds(root / "logger_conf_fuzz", ConfSeeds()) &&
-                  WriteSeeds(root / "leader_import_fuzz", LeaderSeeds());
+                  WriteSeeds(root / "leader_import_fuzz", LeaderSeeds()) &&
+                  WriteSeeds(root / "project_reader_fuzz", ProjectSeeds());
   return ok ? 0 : 1;
 }

@@ -539,6 +539,54 @@ VL_API int PrefsGet(int number);
  * outside 1 to 11. */
 VL_API int PrefsSet(int number, int value);
 
+/* ---- Project files and undo ------------------------------------------- */
+/* A project file ("VLP1", extension .VLP) holds the positions, sources,
+ * events and project settings. Media file names inside the project's
+ * folder are stored relative to it, so a project moved together with its
+ * media finds them again. One step of undo: the front end takes an undo
+ * point before each editing command; Undo swaps the model with that point,
+ * so a second Undo brings back what the first took away. */
+
+/* Empties the model: the built-in positions, no sources, no events,
+ * default settings; the undo point equals it, a script built before is
+ * stale, and the open media files are closed. A running preview or file
+ * render is stopped first. 0; -1 a render is still running after the stop
+ * (nothing changed). */
+VL_API int NewProject(void);
+/* Writes the project to path, replacing the file there as a whole (its
+ * permissions kept): it is written and synced under a hidden name in the
+ * same folder, then renamed. Texts in the model lose any stale bytes
+ * after their terminator. 0; -1 the file cannot be created (path NULL or
+ * empty, the folder not writable, or the existing file not a regular
+ * file or not writable); -2 writing, syncing or renaming failed. On -1
+ * and -2 the previous file is unchanged and no hidden file is left. */
+VL_API int SaveProject(const char* path);
+/* Reads a project file. import 0 replaces the whole project (a new
+ * project first); import 1 replaces only the display positions, after an
+ * undo point, so the import can be undone. 0, or:
+ * -1 the file cannot be opened; -2 fewer than 4 bytes; -3 "ZMQ" magic with
+ * a version other than 1 or 2; -5 unknown magic; -999 "VLP" magic with a
+ * version other than 1 or 2; -2000 "VLP2" (a newer format); -6 release
+ * field missing or below 20081115; -7, -8, -9, -10 position, source info,
+ * source params or action size missing or too large; -11 apply flag count
+ * missing or 18 or more; -12, -13, -14 position count missing, above 100,
+ * or a position record short; -15, -16 source count missing or above 100;
+ * -17, -18 a source info short, or its source params unreadable; -19, -20
+ * event count missing or above 250; -21 an event name short; -22, -23 an
+ * action count missing or above 50; -24 to -28 an action's name, type,
+ * source, parameters or flags short; -29, -30 settings size missing or
+ * above 16, or settings short; -31 a render is still running (nothing
+ * changed). After a failure the model is a new empty project (import 0),
+ * or keeps the positions it had (import 1). A missing media file is
+ * reported and its name kept. */
+VL_API int LoadProject(const char* path, int import);
+/* Copies the current positions, sources, events and settings into the
+ * undo point. Always 0. */
+VL_API int SetUndoPoint(void);
+/* Swaps the model with the undo point; a script built before is stale.
+ * Always 0. */
+VL_API int Undo(void);
+
 /* ---- File dialogs ------------------------------------------------------ */
 
 /* The front end shows the dialog. purpose is FileDialog's type (0 to 12);

@@ -40,26 +40,37 @@ unsigned TempNameBits(int attempt) {
 }  // namespace
 
 bool ReplaceFileWith(const std::string& path, std::string_view contents) {
-  if (path.empty()) return false;
+  return ReplaceFile(path, contents) == ReplaceResult::kReplaced;
+}
+
+ReplaceResult ReplaceFile(const std::string& path, std::string_view contents, int* error) {
+  int ignored = 0;
+  int& err = error ? *error : ignored;
+  err = 0;
+  auto notCreated = [&err](int code) {
+    err = code;
+    return ReplaceResult::kNotCreated;
+  };
+  if (path.empty()) return notCreated(ENOENT);
   std::string target = path;
   struct stat old {};
   bool exists = lstat(path.c_str(), &old) == 0;
   if (exists && S_ISLNK(old.st_mode)) {
     char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return false;
+    if (!resolved) return notCreated(errno);
     target = resolved;
     std::free(resolved);
     exists = lstat(target.c_str(), &old) == 0;
   }
-  if (exists && !S_ISREG(old.st_mode)) return false;
+  if (exists && !S_ISREG(old.st_mode)) return notCreated(EISDIR);
   // A file the user may not change stays as it is, as it would if it were
   // written in place.
-  if (exists && access(target.c_str(), W_OK) != 0) return false;
+  if (exists && access(target.c_str(), W_OK) != 0) return notCreated(errno);
 
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) return false;
+  if (base.empty()) return notCreated(EISDIR);
   // Room for the hidden name's additions within the longest file name.
   constexpr size_t kBaseKept = 200;
   std::string stem = "." + std::string(CutAtCharBoundary(base, kBaseKept)) + ".";
@@ -72,18 +83,39 @@ bool ReplaceFileWith(const std::string& path, std::string_view contents) {
     temp = folder + "/" + stem + std::string(suffix, end) + ".tmp";
     // A new file, so the user's umask sets its mode as for any new file.
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) return notCreated(errno);
   }
-  if (fd < 0) return false;
+  if (fd < 0) return notCreated(EEXIST);
   ScopeGuard removeTemp([&temp] { unlink(temp.c_str()); });
+  // Each step keeps the errno of the first call that failed.
+  auto failed = [&err] {
+    if (err == 0) err = errno ? errno : EIO;
+    return false;
+  };
   // Replacing a file keeps its permissions.
-  bool ok = !exists || fchmod(fd, old.st_mode & 0777) == 0;
-  ok = ok && WriteAll(fd, contents) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(temp.c_str(), target.c_str()) != 0) return false;
+  bool ok = !exists || fchmod(fd, old.st_mode & 0777) == 0 || failed();
+  ok = ok && (WriteAll(fd, contents) || failed()) && (fsync(fd) == 0 || failed());
+  ok = (close(fd) == 0 || failed()) && ok;
+  if (!ok) return ReplaceResult::kFailed;
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    failed();
+    return ReplaceResult::kFailed;
+  }
   removeTemp.dismiss();
-  return true;
+  // The rename itself is durable only once the folder is synced. A file
+  // system that cannot sync folders (EINVAL) has nothing more to do.
+  // A folder the user may write but not read (mode -wx) cannot be opened
+  // to sync it; the file is in place all the same.
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    if (errno == EACCES) return ReplaceResult::kReplaced;
+    err = errno;
+    return ReplaceResult::kFailed;
+  }
+  const bool synced = fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
+  if (!synced) err = errno;
+  close(dir);
+  return synced ? ReplaceResult::kReplaced : ReplaceResult::kFailed;
 }
-
 
 }  // namespace vl

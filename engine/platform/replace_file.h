@@ -15,4 +15,20 @@ namespace vl {
 // the old file untouched, on any failure.
 bool ReplaceFileWith(const std::string& path, std::string_view contents);
 
+// How a replacement ended: a caller that reports "cannot be created"
+// apart from "failed while writing" needs to know which step failed.
+enum class ReplaceResult {
+  kReplaced,    // the new contents are under path and synced, folder too
+  kNotCreated,  // path refused, or no new file could be made beside it
+  kFailed,      // a later step (write, sync, close, rename) failed
+};
+
+// ReplaceFileWith, telling which step failed; *error (when given) gets the
+// errno of the failing call, 0 for a refused path. After kNotCreated and
+// kFailed the old file is untouched and no hidden file is left. The one
+// exception is a failed sync of the folder after the rename: the new file
+// is then in place but may not survive a crash, and the result is kFailed.
+ReplaceResult ReplaceFile(const std::string& path, std::string_view contents,
+                          int* error = nullptr);
+
 }  // namespace vl

@@ -25,6 +25,7 @@
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
 #include "tests/media/media_fixtures.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
 
@@ -72,28 +73,7 @@ inline int ChannelGap(uint32_t a, uint32_t b) {
   return gap;
 }
 
-// Makes writes past `bytes` fail with EFBIG (instead of killing the
-// process), for as long as it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
-};
+using vltest::FileSizeLimit;
 
 // A solid 24-bit BMP of size w x h in colour 0xRRGGBB.
 inline std::string SolidBmp(const std::string& name, int w, int h, uint32_t rgb) {
