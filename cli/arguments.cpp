@@ -126,9 +126,9 @@ bool Parser::checkTimeOrder(const std::string& what, const std::string& start,
 
 bool Parser::finish() {
   RenderSettings& r = inv_.render;
-  if (inv_.sources.empty()) return fail("no --source given");
-  if (r.output.empty()) return fail("no output file given (-o OUT)");
-  if (!seenRender_.count("--format")) {
+  if (inv_.sources.empty() && inv_.project.empty()) return fail("no --source given");
+  if (r.output.empty() && inv_.saveProject.empty()) return fail("no output file given (-o OUT)");
+  if (!r.output.empty() && !seenRender_.count("--format")) {
     r.format = FormatFromExtension(r.output);
     if (r.format < 0)
       return fail("cannot tell the output format from '" + r.output +
@@ -156,11 +156,20 @@ ParseResult Parser::run() {
   while (next_ < args_.size() && error_.empty()) {
     const std::string& arg = args_[next_++];
     if (arg.rfind("-", 0) != 0 || arg == "-") {
-      if (EndsWithNoCase(arg, ".vlp"))
-        fail("project files are not supported yet ('" + arg + "')");
-      else
+      if (!EndsWithNoCase(arg, ".vlp")) {
         fail("unexpected argument '" + arg + "'");
-      break;
+        break;
+      }
+      if (!inv_.project.empty()) {
+        fail("only one project file can be given ('" + inv_.project + "', '" + arg + "')");
+        break;
+      }
+      if (arg.size() > kMaxPathBytes) {
+        fail("the project file name is longer than " + std::to_string(kMaxPathBytes) + " bytes");
+        break;
+      }
+      inv_.project = arg;
+      continue;
     }
     std::string option = arg;
     hasInlineValue_ = false;

@@ -72,6 +72,8 @@ struct Invocation {
   bool quiet = false;
   bool json = false;
   bool allowMissing = false;  // render without the sources that cannot be opened
+  std::string project;      // a project file to start from; empty: a new project
+  std::string saveProject;  // where to save the composed project; empty: not saved
 };
 
 // The reading's outcome: ok, or a message for the user (exit code 2).

@@ -1,5 +1,7 @@
 #include "cli/compose.h"
 
+#include <unistd.h>
+
 #include "cli/action_names.h"
 #include "cli/names.h"
 #include "engine/api/velmora.h"
@@ -59,7 +61,17 @@ ComposeResult ApplyLoggerSettings(int index, const std::string& name, const Sour
                             VL_PARAM_LOGGER_CONF, &LoggerImportConfig);
 }
 
-ComposeResult AddOneSource(const SourceSpec& wanted) {
+// A file named relative to where the program runs, named from the root: a
+// saved project stores names relative to its own folder, and a relative
+// name would be taken as one of those. Markers ("*LB*") stay.
+std::string AbsoluteFromHere(const std::string& file) {
+  if (file.empty() || file[0] == '/' || file[0] == '*') return file;
+  char here[4096];
+  if (!getcwd(here, sizeof here)) return file;
+  return std::string(here) + "/" + file;
+}
+
+ComposeResult AddOneSource(const SourceSpec& wanted, int* added) {
   std::string name = wanted.name;
   if (name.empty()) {
     name = UniqueName(NameFromFile(wanted.file),
@@ -72,10 +84,11 @@ ComposeResult AddOneSource(const SourceSpec& wanted) {
   if (code == -97) return Refused("too many sources (at most 100)");
   if (code != 0) return EngineFailure("adding source '" + name + "'", code);
   int index = GetSourceIndex(name.c_str());
+  *added = index;
 
   // The file first: its kind may move the source (audio-only files go to
   // "_Audio Only"), and an explicit position must win over that.
-  if ((code = SetSourceFileName(index, wanted.file.c_str())) != 0)
+  if ((code = SetSourceFileName(index, AbsoluteFromHere(wanted.file).c_str())) != 0)
     return EngineFailure("setting the file of source '" + name + "'", code);
   if (!wanted.position.empty()) {
     int position = GetPositionIndex(wanted.position.c_str());
@@ -162,25 +175,59 @@ ComposeResult AddLeaderEvent(int source, const LeaderEventSpec& wanted) {
   return {};
 }
 
+// The texts the window program shows for a project that cannot be loaded.
+std::string LoadFailure(int code) {
+  if (code == -2000) return "This project file requires Velmora Version 2";
+  if (code == -999) return "This project file requires a newer version of Velmora";
+  return "Error code " + std::to_string(code) + " occurred when opening project file";
+}
+
 }  // namespace
 
 ComposeResult ComposeProject(const Invocation& invocation) {
+  if (!invocation.project.empty()) {
+    const int code = LoadProject(invocation.project.c_str(), 0);
+    if (code != 0) return {1, LoadFailure(code) + " '" + invocation.project + "'"};
+  }
+  std::vector<int> added;
   for (const SourceSpec& source : invocation.sources) {
-    ComposeResult result = AddOneSource(source);
+    int index = -1;
+    ComposeResult result = AddOneSource(source, &index);
     if (result.exitCode != 0) return result;
+    added.push_back(index);
   }
   for (const EventSpec& event : invocation.events) {
     ComposeResult result = AddOneEvent(event);
     if (result.exitCode != 0) return result;
   }
-  // The sources went into the new project in order.
-  for (size_t source = 0; source < invocation.sources.size(); ++source) {
-    for (const LeaderEventSpec& change : invocation.sources[source].leaderEvents) {
-      ComposeResult result = AddLeaderEvent(int(source), change);
+  for (size_t i = 0; i < added.size(); ++i) {
+    for (const LeaderEventSpec& change : invocation.sources[i].leaderEvents) {
+      ComposeResult result = AddLeaderEvent(added[i], change);
       if (result.exitCode != 0) return result;
     }
   }
+  if (!invocation.saveProject.empty()) {
+    const int code = SaveProject(invocation.saveProject.c_str());
+    if (code != 0)
+      return {1, "cannot save the project to '" + invocation.saveProject + "' (code " +
+                     std::to_string(code) + "; a file there is left as it was)"};
+  }
   return {};
+}
+
+std::vector<SourceSpec> ComposedSources() {
+  std::vector<SourceSpec> sources;
+  for (int i = 0; i < GetSourceCount(); ++i) {
+    SourceSpec source;
+    const char* file = GetSourceFileName(i);
+    const char* start = GetSourceTimeParam(i, 0);
+    source.file = file ? file : "";
+    source.name = GetSourceName(i) ? GetSourceName(i) : "";
+    // The check of starts past a clip's end reads only the starts given.
+    if (start && GetTimeStringSeconds(start) > 0) source.start = start;
+    sources.push_back(std::move(source));
+  }
+  return sources;
 }
 
 }  // namespace vlcli

@@ -1,9 +1,10 @@
 // Puts the sources and events of an invocation into the engine's project
-// through the model exports. The project is expected to be new (no sources,
-// no events), as InitVL leaves it.
+// through the model exports, over the project InitVL leaves (new) or the
+// project file the invocation names.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 
@@ -16,6 +17,12 @@ struct ComposeResult {
   std::string message;  // for the user when exitCode is not 0
 };
 
+// Loads the invocation's project file, if any, adds its sources and events,
+// and saves the result when asked to.
 ComposeResult ComposeProject(const Invocation& invocation);
+
+// The sources of the composed project, loaded and added alike: their files,
+// names and (when not 0) starts.
+std::vector<SourceSpec> ComposedSources();
 
 }  // namespace vlcli

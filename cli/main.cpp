@@ -79,10 +79,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Rendering over one of its own inputs would destroy it.
-std::string OutputIsASource(const Invocation& inv) {
-  for (const SourceSpec& source : inv.sources)
-    if (SameFile(source.file, inv.render.output))
-      return "the output file '" + inv.render.output + "' is the source file '" + source.file + "'";
+std::string OutputIsASource(const std::vector<SourceSpec>& sources, const std::string& output) {
+  for (const SourceSpec& source : sources)
+    if (SameFile(source.file, output))
+      return "the output file '" + output + "' is the source file '" + source.file + "'";
   return {};
 }
 
@@ -95,8 +95,9 @@ bool EncoderOffered(const std::string& name) {
 // Every source file must open before anything is rendered (unless the user
 // allowed it): the renderer would otherwise leave the source out and carry
 // on.
-bool SourcesUsable(const Invocation& inv, ProgressReporter& progress, RenderOutcome* outcome) {
-  SourceCheck check = CheckSources(inv.sources, inv.allowMissing);
+bool SourcesUsable(const std::vector<SourceSpec>& sources, bool allowMissing,
+                   ProgressReporter& progress, RenderOutcome* outcome) {
+  SourceCheck check = CheckSources(sources, allowMissing);
   for (const std::string& warning : check.warnings) progress.message(VL_LOG_WARN, warning);
   if (check.error.empty()) return true;
   outcome->exitCode = 1;
@@ -156,19 +157,33 @@ int Run(const std::vector<std::string>& args) {
 
   if (!inv.render.codec.empty() && !EncoderOffered(inv.render.codec))
     return BadArguments("unknown encoder '" + inv.render.codec + "' (see --list-encoders)");
-  std::string overwrite = OutputIsASource(inv);
-  if (!overwrite.empty()) return BadArguments(overwrite);
-  const OutputTarget target = ResolveOutput(inv.render.output);
-  if (!target.ok) return BadArguments(target.error);
+  const bool rendering = !inv.render.output.empty();  // else only --save-project
+  OutputTarget target;
+  if (rendering) {
+    std::string overwrite = OutputIsASource(inv.sources, inv.render.output);
+    if (!overwrite.empty()) return BadArguments(overwrite);
+    target = ResolveOutput(inv.render.output);
+    if (!target.ok) return BadArguments(target.error);
+  }
   ComposeResult composed = ComposeProject(inv);
   if (composed.exitCode == 2) return BadArguments(composed.message);
   RenderOutcome outcome;
   if (composed.exitCode != 0) {
     outcome.message = composed.message;
-  } else if (SourcesUsable(inv, progress, &outcome)) {
+    Report(inv, outcome, progress);
+    return outcome.exitCode;
+  }
+  if (!inv.saveProject.empty() && !inv.quiet)
+    printf("velmora-render: saved the project to %s\n", PrintableText(inv.saveProject).c_str());
+  if (!rendering) return 0;
+  // A loaded project brings sources of its own.
+  const std::vector<SourceSpec> sources = ComposedSources();
+  std::string overwrite = OutputIsASource(sources, inv.render.output);
+  if (!overwrite.empty()) return BadArguments(overwrite);
+  if (SourcesUsable(sources, inv.allowMissing, progress, &outcome)) {
     RenderRequest request{inv.render, target.path};
     if (request.settings.width == 0)
-      ChooseDefaultSize(inv.sources, &request.settings.width, &request.settings.height);
+      ChooseDefaultSize(sources, &request.settings.width, &request.settings.height);
     outcome = RunRender(request, progress);
   }
   Report(inv, outcome, progress);

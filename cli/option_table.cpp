@@ -50,6 +50,9 @@ ValueRule SizeRange(int low, int high, SizeFields fields) {
 ValueRule FileName(std::string RenderSettings::*field) {
   return {.kind = ValueKind::kFile, .field = field};
 }
+ValueRule FileName(std::string Invocation::*field) {
+  return {.kind = ValueKind::kFile, .field = field};
+}
 ValueRule FileName(std::string SourceSpec::*field) {
   return {.kind = ValueKind::kFile, .field = field};
 }
@@ -118,6 +121,9 @@ std::span<const OptionRow> RenderOptions() {
        "the video file; .avi, .wmv, .mov or .mp4. A file\n"
        "there is replaced when the render succeeds (a link's\n"
        "target); anything but a regular file is refused"},
+      {"--save-project", nullptr, FileName(&Invocation::saveProject), HS::kOutput, "FILE.vlp",
+       "save the project (the loaded one with what the\n"
+       "options add) to FILE; without -o nothing is rendered"},
       {"--format", nullptr, ChoiceOf(kFormats, &RS::format), HS::kOutput, nullptr,
        "the format, whatever the extension"},
       {"--size", nullptr, SizeRange(16, 8192, {&RS::width, &RS::height}), HS::kOutput, "WxH",

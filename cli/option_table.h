@@ -56,7 +56,7 @@ using Field =
                  std::vector<EventSpec> Invocation::*, std::string RenderSettings::*,
                  int RenderSettings::*, float RenderSettings::*, SizeFields,
                  std::string SourceSpec::*, std::optional<int> SourceSpec::*,
-                 std::vector<LeaderEventSpec> SourceSpec::*>;
+                 std::vector<LeaderEventSpec> SourceSpec::*, std::string Invocation::*>;
 
 // An option's value: its kind, the limits the kind reads, and its field.
 // Made by the builders below, which pair each kind with fields of the type
@@ -88,6 +88,7 @@ ValueRule ChoiceOf(std::span<const NamedValue> names, std::optional<int> SourceS
 ValueRule SizeRange(int low, int high, SizeFields fields);
 ValueRule FileName(std::string RenderSettings::*field);
 ValueRule FileName(std::string SourceSpec::*field);
+ValueRule FileName(std::string Invocation::*field);
 ValueRule SourceName(std::string SourceSpec::*field);
 ValueRule EncoderName(std::string RenderSettings::*field);
 ValueRule LeaderEvent(std::vector<LeaderEventSpec> SourceSpec::*field);

@@ -274,6 +274,9 @@ void StoreOptionValue(const Field& field, OptionValue value, Invocation& invocat
             render.*members.width = size.width;
             render.*members.height = size.height;
           },
+          [&](std::string Invocation::*member) {
+            invocation.*member = std::get<std::string>(std::move(value));
+          },
           [&](std::string SourceSpec::*member) {
             source->*member = std::get<std::string>(std::move(value));
           },

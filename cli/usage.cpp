@@ -11,8 +11,9 @@ namespace vlcli {
 namespace {
 
 constexpr const char* kUsageLines =
-    "usage: velmora-render --source FILE[@POSITION] [SOURCE OPTIONS]... [--event TIME:ACTION[:SOURCE]]...\n"
-    "                     -o OUT [OUTPUT OPTIONS]\n"
+    "usage: velmora-render [PROJECT.vlp] --source FILE[@POSITION] [SOURCE OPTIONS]...\n"
+    "                     [--event TIME:ACTION[:SOURCE]]... -o OUT [OUTPUT OPTIONS]\n"
+    "       velmora-render PROJECT.vlp [--source ...] [--event ...] [-o OUT] [--save-project FILE.vlp]\n"
     "       velmora-render --list-positions | --list-encoders | --help\n";
 
 constexpr const char* kIntroduction =
@@ -32,8 +33,10 @@ constexpr const char* kClosing =
     "      -o race.avi --size 1280x720 --fps 30 --quality 3\n"
     "  velmora-render --start 10 --end 40 --source lap.mp4 --source logo.bmp@\"Small - Top Right\" \\\n"
     "      --event 00:00:02.00:FadeIn:logo --json --quiet -o part.avi --audio none\n"
+    "  velmora-render demo.vlp -o demo.mp4\n"
     "\n"
-    "Project files (.vlp) are not supported yet.\n";
+    "A project file (.vlp) is loaded first; --source and --event add to it, and\n"
+    "--save-project saves the result (then -o may be left out).\n";
 
 // An entry's label ("-o, --output OUT") fills the option column; its text
 // starts two spaces after it. A longer label takes a line of its own, with

@@ -113,7 +113,10 @@ standings "$MEDIA/standings-later.vllb" 1
 # The project: the clip full frame, the second one as a picture-in-picture
 # with its title, the logo fading in, a flash on the picture-in-picture.
 flash_at=$(awk -v s="$SECONDS_LONG" 'BEGIN { printf "%.2f", s * 0.4 }')
-render() { # output report
+PROJECT="$OUT_DIR/demo.vlp"
+# The project, composed from arguments and saved next to the media folder,
+# so that it names them relative to itself.
+compose() {
   "$BUILD_DIR/bin/velmora-render" \
     --source "$MEDIA/track.mp4@_Full" --name Track \
     --source "$MEDIA/onboard.mp4@Quarter - Top Right" --name Onboard --title top --volume 40 \
@@ -125,8 +128,9 @@ render() { # output report
     --event "0:FadeIn:Logo" \
     --event "$flash_at:Flash:Onboard" \
     --event "$SECONDS_LONG:EndVideo" \
-    -o "$1" --size 1280x720 --fps 30 --rate 48000 --quality 3 --json >"$2"
+    "$@"
 }
+RENDER_OPTIONS=(--size 1280x720 --fps 30 --rate 48000 --quality 3 --json)
 
 # What a player needs to find in the file: the codecs named, and a length.
 check_output() { # file video-codec audio-codec
@@ -136,17 +140,37 @@ check_output() { # file video-codec audio-codec
     echo "demo: $1 holds '$found', not $2 with $3" >&2; exit 1; }
 }
 
+compose --save-project "$PROJECT" --quiet
+echo "demo: saved the project to $PROJECT"
+
 OUTPUT="$OUT_DIR/velmora-demo.mp4"
 REPORT="$OUT_DIR/report.json"
-echo "demo: rendering $SECONDS_LONG s to $OUTPUT"
-render "$OUTPUT" "$REPORT"
+echo "demo: rendering $SECONDS_LONG s of $PROJECT to $OUTPUT"
+"$BUILD_DIR/bin/velmora-render" "$PROJECT" -o "$OUTPUT" "${RENDER_OPTIONS[@]}" >"$REPORT"
 check_output "$OUTPUT" h264 aac
 echo "demo: wrote $OUTPUT"
 echo "demo: report $(cat "$REPORT")"
 
 if ((ALSO_AVI)); then
-  echo "demo: rendering $SECONDS_LONG s to $OUT_DIR/velmora-demo.avi"
-  render "$OUT_DIR/velmora-demo.avi" "$OUT_DIR/report-avi.json"
-  check_output "$OUT_DIR/velmora-demo.avi" mpeg4 pcm_s16le
-  echo "demo: report $(cat "$OUT_DIR/report-avi.json")"
+  # The same project from its arguments and from the saved file: the two
+  # files must agree in frames, length and picture.
+  direct="$OUT_DIR/velmora-demo.avi"
+  loaded="$OUT_DIR/velmora-demo-project.avi"
+  echo "demo: rendering $SECONDS_LONG s to $direct, and from $PROJECT to $loaded"
+  compose -o "$direct" "${RENDER_OPTIONS[@]}" >"$OUT_DIR/report-avi.json"
+  "$BUILD_DIR/bin/velmora-render" "$PROJECT" -o "$loaded" "${RENDER_OPTIONS[@]}" \
+    >"$OUT_DIR/report-project.json"
+  check_output "$direct" mpeg4 pcm_s16le
+  check_output "$loaded" mpeg4 pcm_s16le
+  describe() { # file: frames, duration and the middle frame's checksum
+    ffprobe -v error -count_frames -select_streams v:0 \
+      -show_entries stream=nb_read_frames:format=duration -of csv=p=0 "$1" | tr '\n' ' '
+    ffmpeg -v error -ss "$(awk -v s="$SECONDS_LONG" 'BEGIN { print s / 2 }')" -i "$1" \
+      -frames:v 1 -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1
+  }
+  a=$(describe "$direct")
+  b=$(describe "$loaded")
+  [[ "$a" == "$b" ]] || { echo "demo: the project renders '$b', its arguments '$a'" >&2; exit 1; }
+  echo "demo: the project file renders as its arguments do ($a)"
+  echo "demo: report $(cat "$OUT_DIR/report-project.json")"
 fi

@@ -127,7 +127,7 @@ TEST(CliProgram, BadArgumentsExitTwoWithMessageAndUsage) {
     const char* message;
   } cases[] = {
       {{"--size", "big"}, "velmora-render: --size: expected WIDTHxHEIGHT such as 1280x720, got 'big'\n"},
-      {{"race.vlp"}, "velmora-render: project files are not supported yet ('race.vlp')\n"},
+      {{"race.vlp"}, "velmora-render: no output file given (-o OUT)\n"},
       // The engine would read it as 0.
       {{"--source", "a.bmp", "--end", ":", "-o", "o.avi"},
        "velmora-render: --end: ':' is not a time"},
@@ -139,7 +139,7 @@ TEST(CliProgram, BadArgumentsExitTwoWithMessageAndUsage) {
     RunResult r = RunProgram(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.message;
     EXPECT_TRUE(Has(r.err, c.message)) << r.err;
-    EXPECT_TRUE(Has(r.err, "usage: velmora-render --source FILE[@POSITION]")) << r.err;
+    EXPECT_TRUE(Has(r.err, "usage: velmora-render [PROJECT.vlp] --source FILE[@POSITION]")) << r.err;
     EXPECT_EQ(r.out, "");
   }
 }
@@ -215,6 +215,58 @@ TEST(CliProgram, RendersARangeAndReportsIt) {
   EXPECT_EQ(SourceFrameAt(output, 0.0f), 12);  // 0.5 s into a 25 fps clip: half-way through 12
   EXPECT_EQ(SourceFrameAt(output, 0.96f), 36);  // 1.46 s: half-way through 36
   EXPECT_EQ(FilesStartingWith(dir, ".lap."), std::vector<std::string>{});  // no leftovers
+}
+
+// A project saved from arguments renders as the arguments do, also after
+// it moved with its media to another folder (names below the project's
+// folder are stored relative to it).
+TEST(CliProgram, AProjectFileRendersAsItsArgumentsDid) {
+  const std::string dir = vltest::MakeTempSubdir("project");
+  const std::string clip = avitest::MakeIndexedAvi("clip.avi", 2, 25, true);
+  std::filesystem::create_directory(dir + "/media");
+  std::filesystem::copy_file(clip, dir + "/media/clip.avi");
+  const std::vector<std::string> render = {"--fps", "25", "--rate", "44100", "--render-end", "1",
+                                           "--quiet"};
+  std::vector<std::string> args = {"--source", dir + "/media/clip.avi", "--start", "0.4",
+                                   "--save-project", dir + "/lap.vlp", "-o", dir + "/direct.avi"};
+  args.insert(args.end(), render.begin(), render.end());
+  RunResult direct = RunProgram(args);
+  ASSERT_EQ(direct.exitCode, 0) << direct.err;
+
+  const std::string moved = vltest::MakeTempSubdir("moved");
+  std::filesystem::rename(dir + "/media", moved + "/media");
+  std::filesystem::rename(dir + "/lap.vlp", moved + "/lap.vlp");
+  args = {moved + "/lap.vlp", "-o", moved + "/loaded.avi"};
+  args.insert(args.end(), render.begin(), render.end());
+  RunResult loaded = RunProgram(args);
+  ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+  avitest::OpenAvi a(dir + "/direct.avi"), b(moved + "/loaded.avi");
+  ASSERT_EQ(a.result, 0);
+  ASSERT_EQ(b.result, 0);
+  EXPECT_EQ(a.rec.frameCount, 25u);
+  EXPECT_EQ(b.rec.frameCount, a.rec.frameCount);
+  for (float t : {0.0f, 0.5f, 0.96f})
+    EXPECT_EQ(SourceFrameAt(moved + "/loaded.avi", t), SourceFrameAt(dir + "/direct.avi", t)) << t;
+}
+
+TEST(CliProgram, ProjectFilesThatCannotBeLoadedOrFindTheirMediaFail) {
+  const std::string dir = vltest::MakeTempSubdir("bad-projects");
+  const std::string newer = dir + "/newer.vlp";
+  vltest::WriteFile(newer, std::string("VLP2") + std::string(40, '\0'));
+  RunResult r = RunProgram({newer, "-o", dir + "/out.avi"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "This project file requires Velmora Version 2")) << r.err;
+
+  // A project whose media went missing names them all, and renders
+  // without them only when allowed to.
+  const std::string clip = avitest::MakeIndexedAvi("gone.avi", 1, 25, true);
+  const std::string project = dir + "/gone.vlp";
+  ASSERT_EQ(RunProgram({"--source", clip, "--source", clip, "--save-project", project}).exitCode, 0);
+  std::filesystem::remove(clip);
+  r = RunProgram({project, "-o", dir + "/out.avi", "--quiet"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "cannot open source files '" + clip + "', '" + clip + "'")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.avi"));
 }
 
 TEST(CliProgram, EncoderListAndChoice) {
@@ -407,8 +459,10 @@ TEST(CliProgram, TheNextRenderRemovesTheLeftoversOfAKilledOne) {
   RunResult r = RunProgram({"--source", clip, "-o", output, "--audio", "none", "--quiet"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> left = FilesStartingWith(dir, ".lap.");
+  std::vector<std::string> kept = {running, lookAlike};
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{running, lookAlike}));
+  std::sort(kept.begin(), kept.end());  // their order follows the process ids
+  EXPECT_EQ(left, kept);
 }
 
 bool IsKind(const std::string& path, mode_t kind) {
