@@ -1,7 +1,5 @@
 #include "engine/session/project_load.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "engine/core/project_reader.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/byte_io.h"
+#include "engine/platform/regular_file.h"
 #include "engine/playback/render_thread.h"
 #include "engine/script/script_files.h"
 #include "engine/session/new_project.h"
@@ -29,22 +28,9 @@ namespace {
 
 constexpr const char* kVendorUrl = VL_VENDOR_URL;
 
-// Opens path for reading when it is a regular file: -1 otherwise. A FIFO
-// or a device must not block the load, so the open itself never waits.
-int OpenRegularFile(const char* path) {
-  if (!path || !*path) return -1;
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 int ReadProjectFile(const char* path, bool positionsOnly) {
-  int fd = OpenRegularFile(path);
+  // A FIFO or a device must not block the load: regular files only.
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return kProjectCannotOpen;
   FileByteSource source(fd);
   ProjectReadOptions options;
