@@ -4,6 +4,7 @@
 
 #include "engine/api/velmora.h"
 #include "engine/core/engine_info.h"
+#include "engine/core/events.h"
 #include "engine/core/runlog.h"
 #include "engine/platform/byte_io.h"
 #include "engine/platform/replace_file.h"
@@ -31,10 +32,6 @@ void ClearParamsTexts(SourceParams& params) {
   // All 25 rows, in use or not: every byte of the record goes to the file.
   for (auto& number : params.leader.Num) ClearAfterTerminator(number);
   for (auto& name : params.leader.Name) ClearAfterTerminator(name);
-}
-
-int ActionsInUse(const EventRecord& event) {
-  return event.actionCount <= kMaxActions ? event.actionCount : kMaxActions;
 }
 
 // Counts are single bytes in the file; the model never holds more than
