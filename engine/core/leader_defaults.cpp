@@ -2,6 +2,7 @@
 
 #include "engine/core/sized_record.h"
 #include "engine/core/leader_options.h"
+#include "engine/platform/ascii.h"
 
 namespace vl {
 
@@ -30,18 +31,11 @@ int LeaderResetOpts(LeaderOptions* options, const void* src, size_t srcBytes) {
 
 namespace {
 
+// Terminated within the field, and blank where it held control characters.
 template <size_t N>
 int CleanText(char (&text)[N]) {
-  int replaced = 0;
   text[N - 1] = '\0';
-  for (char& c : text) {
-    if (c == '\0') break;
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      c = ' ';
-      ++replaced;
-    }
-  }
-  return replaced;
+  return BlankControlChars(text, std::strlen(text));
 }
 
 }  // namespace

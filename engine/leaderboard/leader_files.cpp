@@ -27,25 +27,11 @@ constexpr std::string_view kStartPosition = "*** Start Position ***";
 constexpr size_t kKeyLimit = 256;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && AsciiEqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// Control characters in a car number or name would reach the drawing as
-// unknown glyphs and the file as broken lines: they become blanks. True
-// when there was one.
-bool BlankControlChars(std::string& text) {
-  bool found = false;
-  for (char& c : text) {
-    if (IsControl(c)) {
-      c = ' ';
-      found = true;
-    }
-  }
-  return found;
-}
 
 // One line as the reader takes it: its first kLeaderFileLineLimit bytes,
 // and whether something other than blanks or a line end was dropped after
@@ -181,7 +167,9 @@ class LineReader {
   void setText(char (&field)[N], const std::string& key, std::string_view value,
                const char* tooLong) {
     std::string text(Unquoted(value));
-    if (BlankControlChars(text)) {
+    // Control characters would reach the drawing as unknown glyphs and a
+    // written file as broken lines.
+    if (BlankControlChars(text.data(), text.size()) > 0) {
       problem();
       LogMessage(
           VL_LOG_FILE,
@@ -243,7 +231,7 @@ FILE* OpenLeaderFile(const char* path) {
 template <size_t N>
 std::string FileText(const char (&field)[N]) {
   std::string text(CutAtCharBoundary(FieldText(field), N - 1));
-  BlankControlChars(text);
+  BlankControlChars(text.data(), text.size());
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) || Unquoted(text) != text))
     text = '"' + text + '"';
   return text;

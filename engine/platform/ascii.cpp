@@ -71,4 +71,14 @@ std::string EscapeControlChars(std::string_view text) {
   return out;
 }
 
+int BlankControlChars(char* text, size_t size) {
+  int replaced = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (!IsAsciiControl(text[i])) continue;
+    text[i] = ' ';
+    ++replaced;
+  }
+  return replaced;
+}
+
 }  // namespace vl

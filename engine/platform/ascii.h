@@ -27,4 +27,13 @@ std::string_view WithoutPartialCharAtEnd(std::string_view text);
 // of UTF-8 stays as it is.
 std::string EscapeControlChars(std::string_view text);
 
+constexpr bool IsAsciiControl(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// Replaces the control characters (below 0x20, and 0x7F) of size bytes at
+// text with blanks, for texts that are drawn or written as one line. The
+// count replaced.
+int BlankControlChars(char* text, size_t size);
+
 }  // namespace vl
