@@ -20,14 +20,14 @@ constexpr uint8_t kMark = 0x5A;
 
 // One block: the 48 fixed bytes, then each overlay record as its size
 // field and a body of marker bytes, then spare bytes.
-struct BlockSpec {
+struct BlockLayout {
   int loggerSize = 236, loggerBody = 234;  // field value, bytes written after it
   int leaderSize = 888, leaderBody = 886;
   int confSize = 1052, confBody = 1050;
   int spare = 0;
 };
 
-std::string MakeBlock(const BlockSpec& spec) {
+std::string MakeBlock(const BlockLayout& layout) {
   vl::ByteSink out;
   std::string fixed(48, '\0');
   fixed[20] = 77;  // volume
@@ -36,10 +36,10 @@ std::string MakeBlock(const BlockSpec& spec) {
     out.writeU16(uint16_t(size));
     out.write(std::string(size_t(body), char(kMark)).data(), size_t(body));
   };
-  record(spec.loggerSize, spec.loggerBody);
-  record(spec.leaderSize, spec.leaderBody);
-  record(spec.confSize, spec.confBody);
-  out.write(std::string(size_t(spec.spare), '\xEE').data(), size_t(spec.spare));
+  record(layout.loggerSize, layout.loggerBody);
+  record(layout.leaderSize, layout.leaderBody);
+  record(layout.confSize, layout.confBody);
+  out.write(std::string(size_t(layout.spare), '\xEE').data(), size_t(layout.spare));
   return out.bytes();
 }
 
@@ -80,55 +80,55 @@ class CompatTest : public LoadTest {
 struct SizeCase {
   const char* name;
   int release;
-  BlockSpec spec;
+  BlockLayout layout;
   int loggerTaken, leaderBackColorFromFile, confTaken;
   std::vector<std::string> lines;
 };
 
 TEST_F(CompatTest, OverlayRecordSizes) {
   const int r = vl::kAppRelease, old = 20090307;
-  auto spec = [](std::function<void(BlockSpec&)> change) {
-    BlockSpec s;
+  auto layout = [](std::function<void(BlockLayout&)> change) {
+    BlockLayout s;
     change(s);
     return s;
   };
   const SizeCase cases[] = {
       {"ours", r, {}, 236, 1, 1052, {}},
       {"logger size below 60: the full record", r,
-       spec([](BlockSpec& s) { s.loggerSize = 10; }), 236, 1, 1052, {}},
+       layout([](BlockLayout& s) { s.loggerSize = 10; }), 236, 1, 1052, {}},
       {"logger size between 60 and ours", r,
-       spec([](BlockSpec& s) { s.loggerSize = 100; s.loggerBody = 98; }), 100, 1, 1052, {}},
+       layout([](BlockLayout& s) { s.loggerSize = 100; s.loggerBody = 98; }), 100, 1, 1052, {}},
       {"logger size above ours", r,
-       spec([](BlockSpec& s) { s.loggerSize = 300; s.loggerBody = 298; }), 236, 1, 1052,
+       layout([](BlockLayout& s) { s.loggerSize = 300; s.loggerBody = 298; }), 236, 1, 1052,
        {"Skipping 64 bytes when loading project's logger struct!"}},
       {"old release: 60 bytes expected", old,
-       spec([](BlockSpec& s) { s.confBody = 0; s.confSize = 0; }), 60, 1, 0,
+       layout([](BlockLayout& s) { s.confBody = 0; s.confSize = 0; }), 60, 1, 0,
        {"Skipping 176 bytes when loading project's logger struct!",
         "Skipping 2 bytes when loading project's source main struct!"}},
       {"old release, size below 60", old,
-       spec([](BlockSpec& s) { s.loggerSize = 0; s.loggerBody = 58; s.confSize = 0; s.confBody = 0; }),
+       layout([](BlockLayout& s) { s.loggerSize = 0; s.loggerBody = 58; s.confSize = 0; s.confBody = 0; }),
        60, 1, 0, {"Skipping 2 bytes when loading project's source main struct!"}},
       {"leader size 900", r,
-       spec([](BlockSpec& s) { s.leaderSize = 900; s.leaderBody = 898; }), 236, 1, 1052,
+       layout([](BlockLayout& s) { s.leaderSize = 900; s.leaderBody = 898; }), 236, 1, 1052,
        {"Skipping 12 bytes when loading project's leader struct!"}},
       {"config size 1000", r,
-       spec([](BlockSpec& s) { s.confSize = 1000; }), 236, 1, 1052, {}},
+       layout([](BlockLayout& s) { s.confSize = 1000; }), 236, 1, 1052, {}},
       {"config size 1020", r,
-       spec([](BlockSpec& s) { s.confSize = 1020; s.confBody = 1018; }), 236, 1, 1020, {}},
+       layout([](BlockLayout& s) { s.confSize = 1020; s.confBody = 1018; }), 236, 1, 1020, {}},
       {"config size 1100", r,
-       spec([](BlockSpec& s) { s.confSize = 1100; s.confBody = 1098; }), 236, 1, 1052,
+       layout([](BlockLayout& s) { s.confSize = 1100; s.confBody = 1098; }), 236, 1, 1052,
        {"Skipping 48 bytes when loading project's logger config struct!"}},
       {"extra bytes past the block are not skipped", r,
-       spec([](BlockSpec& s) { s.confSize = 1100; s.confBody = 1060; }), 236, 1, 1052,
+       layout([](BlockLayout& s) { s.confSize = 1100; s.confBody = 1060; }), 236, 1, 1052,
        {"Skipping 10 bytes when loading project's source main struct!"}},
-      {"spare bytes after the records", r, spec([](BlockSpec& s) { s.spare = 16; }), 236, 1, 1052,
+      {"spare bytes after the records", r, layout([](BlockLayout& s) { s.spare = 16; }), 236, 1, 1052,
        {"Skipping 16 bytes when loading project's source main struct!"}},
       {"block ends inside the leader", r,
-       spec([](BlockSpec& s) { s.leaderBody = 100; s.confSize = -1; }), 236, 1, 0, {}},
+       layout([](BlockLayout& s) { s.leaderBody = 100; s.confSize = -1; }), 236, 1, 0, {}},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BlockSpec s = c.spec;
+    BlockLayout s = c.layout;
     std::string block = MakeBlock(s);
     if (s.confSize < 0) block.resize(48 + 2 + size_t(s.loggerBody) + 2 + size_t(s.leaderBody));
     const Read got = ReadBlock(block, c.release);
