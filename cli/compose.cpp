@@ -220,9 +220,10 @@ std::vector<SourceSpec> ComposedSources() {
   for (int i = 0; i < GetSourceCount(); ++i) {
     SourceSpec source;
     const char* file = GetSourceFileName(i);
+    const char* name = GetSourceName(i);
     const char* start = GetSourceTimeParam(i, 0);
     source.file = file ? file : "";
-    source.name = GetSourceName(i) ? GetSourceName(i) : "";
+    source.name = name ? name : "";
     // The check of starts past a clip's end reads only the starts given.
     if (start && GetTimeStringSeconds(start) > 0) source.start = start;
     sources.push_back(std::move(source));

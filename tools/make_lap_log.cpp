@@ -19,11 +19,19 @@ int Usage() {
   return 2;
 }
 
-bool WriteAll(const char* path, const std::string& text) {
-  FILE* out = std::fopen(path, "wb");
+// Writes under a temporary name beside path and renames it over path only
+// when every byte is out, so that a failed run leaves what was there.
+bool WriteWhole(const std::string& path, const std::string& text) {
+  const std::string partial = path + ".partial";
+  FILE* out = std::fopen(partial.c_str(), "wb");
   if (!out) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  return std::fclose(out) == 0 && written;
+  const bool closed = std::fclose(out) == 0;
+  if (written && closed && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+  const int error = errno;
+  std::remove(partial.c_str());
+  errno = error;
+  return false;
 }
 
 }  // namespace
@@ -46,9 +54,8 @@ int main(int argc, char** argv) {
   if (!path) return Usage();
 
   const laplog::LapLog log = laplog::MakeLapLog(plan);
-  if (!WriteAll(path, laplog::LapLogCsv(log))) {
+  if (!WriteWhole(path, laplog::LapLogCsv(log))) {
     std::fprintf(stderr, "make_lap_log: cannot write %s: %s\n", path, std::strerror(errno));
-    std::remove(path);
     return 1;
   }
   for (size_t lap = 0; lap < log.lapStarts.size(); ++lap)
