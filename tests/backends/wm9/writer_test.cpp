@@ -120,21 +120,20 @@ TEST_F(Wm9Writer, WaitsThatTimeOutSaySo) {
   }
   EXPECT_GT(late, 0) << "a 1080p frame was never still being copied";
   // A put that finds the thread still busy with the last frame takes
-  // nothing (-999); put again once the thread is free, the frame is written
-  // once.
+  // nothing (-999); one that finds it free (the copy can be that quick) is
+  // written. Times only go forward, so every frame taken is written once.
   int refused = 0, written = 20;
-  for (int n = 20; n < 40; ++n) {
+  for (int n = 20; n < 100 && refused == 0; n += 2) {
     ASSERT_EQ(WM9PutFrame(&rec, float(n) / 25), 0);
     ++written;
     vl::wm9::gThreadWaitMs = 0;
-    const int code = WM9PutFrame(&rec, float(n + 20) / 25);
+    const int code = WM9PutFrame(&rec, float(n + 1) / 25);
     vl::wm9::gThreadWaitMs = 4000;
     ASSERT_TRUE(code == 0 || code == -999) << code;
-    if (code == 0) {  // taken after all: frames must not go back in time
+    if (code == 0)
       ++written;
-      break;
-    }
-    ++refused;
+    else
+      ++refused;
   }
   EXPECT_GT(refused, 0) << "the frame thread was never still busy";
   ASSERT_EQ(WM9Close(&rec), 0) << Diagnostics();
