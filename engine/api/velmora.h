@@ -825,6 +825,92 @@ VL_API int GetRunLength(void);
  * 1, else -1. */
 VL_API int PreviewClick(int previewWidth, int previewHeight, int x, int y, float time, int mode);
 
+/* ---- Source-frame pictures and frame export --------------------------- */
+/* Single pictures for the dialogs: one source's frame, or the first
+ * picture of a file about to be added, drawn into an engine-owned 32-bit
+ * picture of width x height and handed to sink->present (rows bottom-up,
+ * stride width * 4). The sink record is copied and kept for
+ * RedrawSourceFrame. A running preview is stopped first. Sources that only
+ * draw gauges (dataloggers, leaderboards) show on a light blue-grey
+ * background (B0 C0 E0 as red, green, blue), others on black; a source
+ * with no picture at that time (audio only, no file, no frame) shows the
+ * background alone and the draw still returns 0. */
+
+/* The frame of source `source` at `time` (seconds; with absoluteTime the
+ * source file's own time, else timeline time through the source's offset,
+ * start and end), fitted with keepRatio, mirroring (bit 0 horizontal, bit 1
+ * vertical) and rotation (degrees). options: the VlLoggerOpt of a
+ * datalogger source or the VlLeaderOptions of a leaderboard source being
+ * edited (may be null; ignored for other kinds); config: the datalogger's
+ * VlLoggerConf (may be null). Both are copied before use.
+ * 0 drawn (also while another draw is in progress); -1 no sink; -2 bad
+ * source index; -3 no source record; -4 the source's file is not
+ * available; -5 the frame could not be fetched; -7 no picture of that size
+ * (width or height outside 1 to 8,192, or no memory); -9 the sink refused
+ * the picture (it is released); -99 not initialised. */
+VL_API int DrawSourceFrame(int source, int absoluteTime, float time, const VlFrameSink* sink,
+                           int width, int height, int keepRatio, int mirroring, float rotation,
+                           const void* options, const VlLoggerConf* config);
+/* Hands the last picture to its sink again: 0 (also while a draw is in
+ * progress); -1 no sink or an empty size; -2 no picture; -3 the sink
+ * refused it. */
+VL_API int RedrawSourceFrame(void);
+/* The picture of the file at path at time (seconds), ratio kept, opened
+ * for this call when the project does not hold it open.
+ * 0 drawn; -1 no sink; -2 the file could not be opened; -3 the frame could
+ * not be fetched; -5 no picture of that size; -7 the sink refused the
+ * picture; -99 not initialised. */
+VL_API int DrawFilePreview(const char* path, float time, const VlFrameSink* sink, int width,
+                           int height);
+/* Writes the frame that source `source` shows at output time `time` to a
+ * BMP file at path, at the file's full size (up to 4000 x 4000), upright.
+ * options as DrawSourceFrame. 0 written; -1 bad source index; -2 no source
+ * record; -3 the source's file is not available; -4 the frame could not be
+ * fetched; -5 the file could not be written (the log says why); -99 not
+ * initialised. */
+VL_API int ExportSourceFrame(int source, float time, const char* path, const void* options);
+/* Writes the preview area's picture to a BMP file at path: the BMP
+ * writer's result (0 written); -99 not initialised or no preview area. */
+VL_API int ExportPreviewFrame(const char* path);
+
+/* ---- Colour eyedropper ------------------------------------------------- */
+/* Arms the eyedropper: the next left click anywhere on the screen is kept
+ * from its window and the colour under it is picked. It holds the pointer
+ * (crosshair cursor) and the keyboard until then, Esc, or 30 s without a
+ * click, and lets go at once. Needs an X display. Poll CheckEyedropper.
+ * 0 armed (also when a pick is still under way: that one is kept; one that
+ * has ended but was not collected by CheckEyedropper is dropped and a new
+ * one armed); -1 the hook module VLHook.so could not be loaded; -2 it lacks
+ * an entry point; -3 the pointer or the keyboard could not be taken (no
+ * display, or another program holds it; the run log says why); -99 not
+ * initialised. */
+VL_API int StartEyedropper(void);
+/* The picked colour, red in the low byte (R | G << 8 | B << 16), after
+ * which the eyedropper is ended; -1 nothing picked yet; -2 the pick was
+ * cancelled (Esc, no click within the time allowed, or the pixel could not
+ * be read) and the eyedropper is ended; -99 no eyedropper active (also
+ * before InitVL and after EndVL, which ends an active one). */
+VL_API int CheckEyedropper(void);
+/* Presses the left mouse button where the pointer is, waits 10 ms, releases
+ * it and waits 5 ms. Does nothing without a display, without the hook
+ * module, or before InitVL. */
+VL_API void ClickCurPos(void);
+
+/* ---- Update check ------------------------------------------------------ */
+/* The server asked for "Release.txt": a host name or IP address of at most
+ * 253 bytes, and a port from 1 to 65,535. An empty or NULL host turns the
+ * check off. 0; -1 refused (the setting in use stays). The build's
+ * defaults (no server unless configured) can be overridden by
+ * VL_UPDATE_SERVER ("host" or "host:port"). */
+VL_API int SetUpdateServer(const char* host, int port);
+/* Asks the update server for the newest release, waiting at most 2 s.
+ * manual is non-zero for a check the user started (it also considers the
+ * release file's second line). The newest release (YYYYMMDD) when it is
+ * newer than this program's, 0 when this program is up to date; -1 the
+ * server could not be asked (none set, unreachable, slow) or gave no valid
+ * release. */
+VL_API int GetLatestRelease(int manual);
+
 /* ---- AVI output compression ------------------------------------------ */
 
 /* keyFrameEvery: a key frame every round(frames per second) frames. */

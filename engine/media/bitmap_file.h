@@ -33,9 +33,11 @@ inline VlBitmapInfoHeader PackedFrameHeader(uint32_t width, uint32_t height, uin
 uint64_t BmpRowStride(int64_t width, int bitCount);
 
 // Writes pixels (rows packed at width × bytes per pixel, bottom-up unless
-// flip reverses them) as a BMP file. 0, or: -1 null header; -2 header size
-// or bit count unusable; -3 null pixels; -4 file not created; -5 a write or
-// the close failed (the partial file is removed).
+// flip reverses them) as a BMP file, replacing a file at path whole or not
+// at all. 0, or: -1 null header; -2 header size or bit count unusable; -3
+// null pixels; -4 file not created (the path is not a regular file or its
+// folder is missing or not writable); -5 writing it failed (no memory, a
+// full disk). On -4 and -5 a file already at path is left as it was.
 int WriteBMP2(const char* path, const VlBitmapInfoHeader* header, const uint8_t* pixels, int flip);
 
 }  // namespace vl

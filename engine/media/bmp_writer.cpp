@@ -1,50 +1,34 @@
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <new>
+#include <string>
 
 #include "engine/core/runlog.h"
 #include "engine/media/bitmap_file.h"
+#include "engine/platform/replace_file.h"
 
 namespace vl {
 namespace {
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    ssize_t put = write(fd, p, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    p += put;
-    size -= size_t(put);
-  }
-  return true;
+void PutLittleU32(char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = char(uint8_t(v >> (8 * i)));
 }
 
-void PutLittleU32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-// Writes the headers and the rows; false at the first failed write.
-bool WriteBody(int fd, const VlBitmapInfoHeader& header, const uint8_t* pixels, int flip,
-               uint32_t rowBytes, uint32_t stride) {
-  unsigned char fileHeader[kBmpFileHeaderBytes] = {'B', 'M'};
-  PutLittleU32(fileHeader + 2, header.sizeImage + kBmpFileHeaderBytes + kBmpInfoHeaderBytes);
-  PutLittleU32(fileHeader + 10, kBmpFileHeaderBytes + kBmpInfoHeaderBytes);
-  if (!WriteAll(fd, fileHeader, sizeof fileHeader) || !WriteAll(fd, &header, sizeof header))
-    return false;
-  std::vector<uint8_t> row(stride, 0);  // the padding bytes stay zero
+// The whole file: headers, then the rows (bottom-up unless flip reverses
+// them), each padded with zero bytes.
+std::string BitmapFileBytes(const VlBitmapInfoHeader& header, const uint8_t* pixels, int flip,
+                            uint32_t rowBytes, uint32_t stride) {
+  std::string file(size_t(kBmpFileHeaderBytes) + kBmpInfoHeaderBytes + header.sizeImage, '\0');
+  file[0] = 'B';
+  file[1] = 'M';
+  PutLittleU32(file.data() + 2, uint32_t(file.size()));
+  PutLittleU32(file.data() + 10, kBmpFileHeaderBytes + kBmpInfoHeaderBytes);
+  std::memcpy(file.data() + kBmpFileHeaderBytes, &header, sizeof header);
+  char* row = file.data() + kBmpFileHeaderBytes + kBmpInfoHeaderBytes;
   const int rows = header.height;
-  for (int i = 0; i < rows; ++i) {
-    size_t source = size_t(flip ? rows - i - 1 : i) * rowBytes;
-    std::memcpy(row.data(), pixels + source, rowBytes);
-    if (!WriteAll(fd, row.data(), stride)) return false;
-  }
-  return true;
+  for (int i = 0; i < rows; ++i, row += stride)
+    std::memcpy(row, pixels + size_t(flip ? rows - i - 1 : i) * rowBytes, rowBytes);
+  return file;
 }
 
 }  // namespace
@@ -73,25 +57,29 @@ int WriteBMP2(const char* path, const VlBitmapInfoHeader* header, const uint8_t*
     LogMessage(VL_LOG_ERROR, "Internal error! Null bitmap data pointer in WriteBMP2()");
     return -3;
   }
-  int fd = open(path ? path : "", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) {
-    LogMessage(VL_LOG_ERROR, "Unable to create bitmap file '%s'", path ? path : "");
-    return -4;
-  }
   VlBitmapInfoHeader written = *header;
   written.size = kBmpInfoHeaderBytes;
   written.sizeImage = uint32_t(imageBytes);
   const uint32_t rowBytes = uint32_t(header->width) * (header->bitCount / 8u);
-  bool ok = WriteBody(fd, written, pixels, flip, rowBytes, uint32_t(stride));
-  struct stat st {};
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (close(fd) != 0) ok = false;
-  if (!ok) {
-    if (regular) unlink(path);  // never leave a truncated picture behind
-    LogMessage(VL_LOG_ERROR, "Unable to write bitmap file '%s'", path);
-    return -5;
+  const char* target = path ? path : "";
+  // Written whole under another name and renamed over the target, so a
+  // failed export never leaves half a picture, nor loses the old one.
+  ReplaceResult result = ReplaceResult::kFailed;
+  try {
+    result = ReplaceFile(target, BitmapFileBytes(written, pixels, flip, rowBytes, uint32_t(stride)));
+  } catch (const std::bad_alloc&) {
   }
-  return 0;
+  switch (result) {
+    case ReplaceResult::kReplaced:
+      return 0;
+    case ReplaceResult::kNotCreated:
+      LogMessage(VL_LOG_ERROR, "Unable to create bitmap file '%s'", target);
+      return -4;
+    case ReplaceResult::kFailed:
+      break;
+  }
+  LogMessage(VL_LOG_ERROR, "Unable to write bitmap file '%s'", target);
+  return -5;
 }
 
 }  // namespace vl

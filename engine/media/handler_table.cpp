@@ -48,4 +48,11 @@ double HandlerStillSeconds(int kind) {
   return ops ? ops->stillSeconds : MediaHandlerOps{}.stillSeconds;
 }
 
+OverlayRecord HandlerOverlayRecord(int kind) {
+  const MediaHandlerOps* ops = HandlerOps(kind);
+  return ops ? ops->overlayRecord : OverlayRecord::kNone;
+}
+
+bool HandlerHasPictures(int kind) { return HandlerOperation<&MediaHandlerOps::frame>(kind) != nullptr; }
+
 }  // namespace vl

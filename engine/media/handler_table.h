@@ -18,6 +18,14 @@ struct PictureRows;
 struct SourceOverlaySettings;
 struct VideoFile;
 
+// The settings record a kind draws its picture from, which the front end
+// edits and hands over by pointer for a preview.
+enum class OverlayRecord : uint8_t {
+  kNone,            // the picture comes from the file
+  kLoggerOptions,   // a datalogger's display options (with its input configuration)
+  kLeaderOptions,   // a leaderboard's options
+};
+
 struct MediaHandlerOps {
   const char* name = "";  // what the kind is, for people reading diagnostics
   // Opens path through this kind's family: 0, or negative and the handle
@@ -75,12 +83,20 @@ struct MediaHandlerOps {
   // still) keeps the render going for its first stillSeconds.
   bool topDownRows = false;
   float stillSeconds = 1.0f;
+  // Kinds whose picture is gauges drawn from a settings record, meant to
+  // lie over other sources: a picture of one alone is shown on a light
+  // background and smoothed.
+  OverlayRecord overlayRecord = OverlayRecord::kNone;
 };
 
 // The kind's row values for a render, with the defaults for a kind without
 // a row.
 bool HandlerRowsTopDown(int kind);
 double HandlerStillSeconds(int kind);
+OverlayRecord HandlerOverlayRecord(int kind);
+// Whether the kind ever shows a picture (audio-only kinds and a handle
+// with no kind do not).
+bool HandlerHasPictures(int kind);
 
 // Kinds 1 to kMediaHandlerKinds - 1 may have a row; kHandlerNone never does.
 inline constexpr int kMediaHandlerKinds = 16;

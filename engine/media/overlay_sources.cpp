@@ -100,6 +100,7 @@ constinit const MediaHandlerOps kLoggerHandler = {
     .reuse = RefreshLoggerLength,
     .applySettings = ApplyLoggerSettings,
     .close = CloseLogger,
+    .overlayRecord = OverlayRecord::kLoggerOptions,
 };
 
 constinit const MediaHandlerOps kLeaderHandler = {
@@ -112,6 +113,7 @@ constinit const MediaHandlerOps kLeaderHandler = {
     // seconds even without a length.
     .topDownRows = true,
     .stillSeconds = 3.0f,
+    .overlayRecord = OverlayRecord::kLeaderOptions,
 };
 
 }  // namespace

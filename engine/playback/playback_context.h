@@ -1,7 +1,8 @@
 // The playback layer's slice of the engine context: the render thread and
 // its command, what a render shares with other threads, the render-wide
-// buffers, each source's job and title, and the preview area. Render-thread
-// state is said to be so in each struct.
+// buffers, each source's job and title, the preview area and the dialogs'
+// single-source picture. Render-thread state is said to be so in each
+// struct.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "engine/playback/render_core.h"
 #include "engine/playback/render_shared_state.h"
 #include "engine/playback/render_thread_state.h"
+#include "engine/playback/source_picture_state.h"
 #include "engine/playback/source_render_state.h"
 #include "engine/render/render_context.h"
 #include "engine/script/script_source.h"
@@ -26,6 +28,7 @@ struct PlaybackContext : RenderContext {
   std::unique_ptr<std::array<SourceRenderState, kMaxScriptSources>> sourceRender =
       std::make_unique<std::array<SourceRenderState, kMaxScriptSources>>();
   PreviewArea previewArea;
+  SourcePicture sourcePicture;
 };
 
 inline PlaybackContext& PlaybackCtx() { return static_cast<PlaybackContext&>(PlatformCtx()); }

@@ -127,6 +127,16 @@ int DrawPreview() {
   return PresentLocked(a);
 }
 
+bool CopyPreviewPicture(std::vector<uint8_t>* pixels, int* width, int* height) {
+  PreviewArea& a = Area();
+  std::lock_guard lock(a.bitmapMutex);
+  if (!a.exists) return false;
+  *pixels = a.bitmap;
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
 void PreviewAttachRender(const uint8_t* renderBuffer, int width, int height) {
   PreviewArea& a = Area();
   PreviewWaitIdle(5000);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/api/velmora.h"
 
@@ -21,6 +22,10 @@ bool PreviewAreaExists();
 // Presents the preview bitmap to the sink: 0; -1 the sink refused; -2 no
 // preview area. Without a sink there is nothing to show and it answers 0.
 int DrawPreview();
+
+// A copy of the preview bitmap (rows bottom-up, 4 bytes a pixel) taken
+// under its lock: false when there is no preview area.
+bool CopyPreviewPicture(std::vector<uint8_t>* pixels, int* width, int* height);
 
 // ---- For the render loop --------------------------------------------------
 // Ties the area to the render buffer of a render (output size). A preview of

@@ -137,20 +137,6 @@ ScriptFileStatus ScriptFileHandlerGetType(const char* path, int* kind) {
   });
 }
 
-ScriptFileStatus ScriptFileHandlerGetXY(const char* path, int* width, int* height) {
-  return ScriptFileHandlerUse(path, [&](VideoFile& vf) {
-    if (width) *width = int(vf.width);
-    if (height) *height = int(vf.height);
-  });
-}
-
-ScriptFileStatus ScriptFileHandlerGetLength(const char* path, float* seconds) {
-  return ScriptFileHandlerUse(path, [&](VideoFile& vf) {
-    RefreshLoggerLength(&vf);
-    if (seconds) *seconds = vf.length;
-  });
-}
-
 VideoFile* ScriptFileSlotOpen(int index, const std::string& path) {
   if (!ValidIndex(index)) return nullptr;
   std::lock_guard lock(Files().mutex);

@@ -62,11 +62,8 @@ VideoFile* ScriptFileHandlerGet(const ScriptFilesLock& lock, const char* path,
 // opened.
 ScriptFileStatus ScriptFileHandlerUse(const char* path, const std::function<void(VideoFile&)>& use);
 
-// The three questions of the media-information exports.
+// The handler kind of path's handle.
 ScriptFileStatus ScriptFileHandlerGetType(const char* path, int* kind);
-ScriptFileStatus ScriptFileHandlerGetXY(const char* path, int* width, int* height);
-// Seconds, after taking a changed datalogger length into the handle.
-ScriptFileStatus ScriptFileHandlerGetLength(const char* path, float* seconds);
 
 // Render thread, during a render: gives slot `index` the file path. A slot
 // in use that already holds this unchanged file is reused; otherwise it is

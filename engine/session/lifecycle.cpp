@@ -20,6 +20,7 @@
 #include "engine/platform/process.h"
 #include "engine/playback/preview_area.h"
 #include "engine/playback/render_thread.h"
+#include "engine/playback/source_picture.h"
 #include "engine/render/compose/copy_workers.h"
 #include "engine/render/compose/simd_rows.h"
 #include "engine/render/text/fonts.h"
@@ -45,6 +46,8 @@ int StartProject() { NewProjectStage(); return 0; }
 void StopRenderThreads() {
   EndRenderThread();
   PreviewEnd();
+  // The front end's sinks are not called after the engine ends.
+  ReleaseSourcePicture();
 }
 
 // InitVL's stages in their order, with the codes InitVL returns. EndVL stops

@@ -11,6 +11,8 @@
 #include "engine/media/bitmap_file.h"
 #include "engine/media/video_file.h"
 #include "tests/media/media_fixtures.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -285,13 +287,35 @@ TEST(BmpWriter, RefusesBadArgumentsWithAnErrorBox) {
   EXPECT_EQ(messages.boxes[6].second.rfind("Unable to create bitmap file '", 0), 0u);
 }
 
-TEST(BmpWriter, AFailedWriteIsReportedAsAFailure) {
+TEST(BmpWriter, AFailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
+  const std::string path = vltest::TestDir() + "/kept.bmp";
+  const std::string old = "an earlier picture";
+  vltest::WriteFile(path, old);
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  VlBitmapInfoHeader h = FrameHeader(64, 64, 32);
+  mediatest::MessageCapture messages;
+  {
+    vltest::FileSizeLimit limit(4096);  // the new file cannot be written whole
+    EXPECT_EQ(vl::WriteBMP2(path.c_str(), &h, pixels.data(), 0), -5);
+  }
+  EXPECT_EQ(vltest::ReadFile(path), old);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].second, "Unable to write bitmap file '" + path + "'");
+}
+
+TEST(BmpWriter, ADeviceIsNeverWrittenOrReplaced) {
   mediatest::MessageCapture messages;
   std::vector<uint8_t> pixels(64 * 64 * 4);
   VlBitmapInfoHeader h = FrameHeader(64, 64, 32);
-  EXPECT_EQ(vl::WriteBMP2("/dev/full", &h, pixels.data(), 0), -5);
+  struct stat before {};
+  ASSERT_EQ(stat("/dev/full", &before), 0);
+  EXPECT_EQ(vl::WriteBMP2("/dev/full", &h, pixels.data(), 0), -4);
+  struct stat after {};
+  ASSERT_EQ(stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_rdev, before.st_rdev);
   ASSERT_EQ(messages.boxes.size(), 1u);
-  EXPECT_EQ(messages.boxes[0].second, "Unable to write bitmap file '/dev/full'");
+  EXPECT_EQ(messages.boxes[0].second, "Unable to create bitmap file '/dev/full'");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
  *   frame5=...                  picture at 5 s and later
  *   lastpixel=1                 all black but the last pixel
  *   getframe=N nopixels=1       GetFrame result, or success without pixels
+ *   lastframe=S                 no frame past S seconds (a decoder that
+ *                               cannot reach the very end)
  *   getaudio=N audiobytes=N     GetAudio result and bytes delivered
  *   scale=N                     SetOutputSize result (0 resizes)
  *   create=N putframe=N putaudio=N putprepare=N
@@ -228,6 +230,7 @@ VL_BACKEND_API int FN(GetFrame)(Record* rec, float seconds) {
   rec->frame = NULL;
   if (!s) return -1;
   if (!rec->hasVideo || seconds > rec->duration) return -99;
+  if (seconds > OptReal("lastframe", rec->duration)) return -99;
   int code = Opt("getframe", 0);
   if (code != 0 || Opt("nopixels", 0)) return code;
   Paint(s, rec->frameHeader.bitCount / 8, seconds);
