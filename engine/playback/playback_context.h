@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/playback/eyedropper_state.h"
 #include "engine/playback/preview_area_state.h"
 #include "engine/playback/render_core.h"
 #include "engine/playback/render_shared_state.h"
@@ -29,6 +30,7 @@ struct PlaybackContext : RenderContext {
       std::make_unique<std::array<SourceRenderState, kMaxScriptSources>>();
   PreviewArea previewArea;
   SourcePicture sourcePicture;
+  EyedropperState eyedropper;
 };
 
 inline PlaybackContext& PlaybackCtx() { return static_cast<PlaybackContext&>(PlatformCtx()); }

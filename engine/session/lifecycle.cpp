@@ -18,6 +18,7 @@
 #include "engine/platform/message_sink.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/process.h"
+#include "engine/playback/eyedropper.h"
 #include "engine/playback/preview_area.h"
 #include "engine/playback/render_thread.h"
 #include "engine/playback/source_picture.h"
@@ -66,6 +67,7 @@ const EngineStage kInitStages[] = {
     {"fonts", StartFonts, ForgetFonts, 0},
     {"copy-video workers", StartWorkers, EndCopyVideoThreads, 0},
     {"new project", StartProject, ScriptFilesEnd, 0},
+    {"eyedropper", EyedropperStageStart, EyedropperStageEnd, 0},
     {"render thread", StartRenderThread, StopRenderThreads, -5},
 };
 
