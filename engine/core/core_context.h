@@ -7,6 +7,7 @@
 #include "engine/core/media_hooks_state.h"
 #include "engine/core/model_state.h"
 #include "engine/core/runlog_state.h"
+#include "engine/core/update_check_state.h"
 #include "engine/platform/engine_context_base.h"
 
 namespace vl {
@@ -17,6 +18,7 @@ struct CoreContext : PlatformContext {
   ModelState model;
   MediaHooksState mediaHooks;
   FileDialogState fileDialog;
+  UpdateCheckState updateCheck;
 };
 
 // The current context as the core layer sees it.

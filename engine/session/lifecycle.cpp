@@ -14,6 +14,7 @@
 #include "engine/core/run_files.h"
 #include "engine/core/runlog.h"
 #include "engine/core/tangents.h"
+#include "engine/core/update_check.h"
 #include "engine/media/backend_loader.h"
 #include "engine/platform/message_sink.h"
 #include "engine/platform/paths.h"
@@ -29,7 +30,6 @@
 #include "engine/session/engine_context.h"
 #include "engine/session/engine_hooks.h"
 #include "engine/session/new_project.h"
-#include "engine/session/pending_stages.h"
 
 namespace vl {
 namespace {
@@ -39,7 +39,7 @@ int StartTangents() { BuildTangentTable(); return 0; }
 // The compositor's row kernels for this processor, chosen once here rather
 // than by the first frame drawn.
 int StartRowKernels() { ActiveRowKernels(); return 0; }
-int StartNet() { InitNet(); return 0; }
+int StartNet() { return InitNet(); }
 int StartModelTables() { ResetSourceTables(); return 0; }
 int StartFonts() { SetupFonts(); return 0; }
 int StartWorkers() { StartCopyVideoThreads(); return 0; }
