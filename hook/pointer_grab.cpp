@@ -176,8 +176,10 @@ PointerGrabHook::Ending PointerGrabHook::waitForPress(const XConnection& x, cons
         return Ending::kEscape;
     }
     if (xcb_connection_has_error(x.get())) return Ending::kConnectionLost;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    // Rounded up: a remainder below a millisecond is still waited for, so
+    // the time-out never ends before the time allowed.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return Ending::kTimeOut;
     pollfd watch[2] = {{x.fd(), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     // The time-out is an int of milliseconds, so what is left fits poll's.

@@ -34,6 +34,7 @@ namespace {
 using Pixel = std::array<uint8_t, 4>;  // B, G, R, A as the sink gets them
 constexpr Pixel kBlack{0x00, 0x00, 0x00, 0xFF};
 constexpr Pixel kGaugeGround{0xE0, 0xC0, 0xB0, 0xFF};
+constexpr Pixel kStillPixel{0x99, 0x66, 0x33, 0xFF};  // the stills' 0x336699
 
 // A sink that keeps the last picture's bytes and answers as told.
 class PictureSink {
@@ -91,16 +92,8 @@ int OpenDescriptors() {
 }
 
 // The engine started on the stand-in media modules.
-class SourcePictures : public vltest::FreshEngineTest {
+class SourcePictures : public rendertest::StartedEngineTest {
  protected:
-  void SetUp() override {
-    setenv("VL_AUDIO", "null", 1);
-    ASSERT_EQ(InitVL(nullptr), 0);
-  }
-  void TearDown() override {
-    StopPlayback();
-    EndVL();
-  }
   static int AddMovie(const char* name, float offset = 0, float start = 0, float end = 356400) {
     EXPECT_EQ(AddSource(name), 0);
     const int index = GetSourceIndex(name);
@@ -122,8 +115,14 @@ class SourcePictures : public vltest::FreshEngineTest {
     return out;
   }
 
+  // A 4 x 4 still (kStillPixel) on the full frame.
+  static int AddStill() { return AddFileSource("Still", StillFile(), "_Full"); }
+  static std::string StillFile() { return rendertest::SolidBmp("still.bmp", 4, 4, 0x336699); }
+
+  // Made after the engine context, ended after EndVL.
   mediatest::MediaLayer layer_;
 };
+
 
 TEST(SourcePictureTimes, AreHeldWithinTheSourceAndTheFileAndNeverBelowZero) {
   struct Case {
@@ -161,7 +160,7 @@ TEST(SourcePictureTimes, AreHeldWithinTheSourceAndTheFileAndNeverBelowZero) {
 }
 
 TEST_F(SourcePictures, EveryExportSaysWhenTheEngineIsNotStarted) {
-  const std::string still = rendertest::SolidBmp("still.bmp", 4, 4, 0x336699);
+  const std::string still = StillFile();
   PictureSink picture;
   VlFrameSink sink = picture.sink();
   ASSERT_EQ(DrawFilePreview(still.c_str(), 0, &sink, 4, 4), 0);
@@ -270,16 +269,14 @@ TEST_F(SourcePictures, BadArgumentsGiveTheirCodes) {
 }
 
 TEST_F(SourcePictures, AStillShowsAtTimeZero) {
-  const std::string still = rendertest::SolidBmp("still.bmp", 4, 4, 0x336699);
-  EXPECT_EQ(AddSource("Still"), 0);
-  const int index = GetSourceIndex("Still");
-  ASSERT_EQ(SetSourceFileName(index, still.c_str()), 0);
+  const std::string still = StillFile();
+  const int index = AddStill();
   PictureSink picture;
   VlFrameSink sink = picture.sink();
   ASSERT_EQ(DrawSourceFrame(index, 0, 0, &sink, 4, 4, 1, 0, 0, nullptr, nullptr), 0);
-  EXPECT_TRUE(picture.all(Pixel{0x99, 0x66, 0x33, 0xFF}));
+  EXPECT_TRUE(picture.all(kStillPixel));
   ASSERT_EQ(DrawFilePreview(still.c_str(), 0, &sink, 4, 4), 0);
-  EXPECT_TRUE(picture.all(Pixel{0x99, 0x66, 0x33, 0xFF}));
+  EXPECT_TRUE(picture.all(kStillPixel));
 }
 
 TEST_F(SourcePictures, TheMirroringAskedForIsApplied) {
@@ -383,7 +380,7 @@ TEST_F(SourcePictures, ASinkThatDrawsAgainFromItsPresentIsNotDeadlocked) {
 }
 
 TEST_F(SourcePictures, FilePreviewsLeaveNoDescriptorOpen) {
-  const std::string still = rendertest::SolidBmp("still.bmp", 4, 4, 0x336699);
+  const std::string still = StillFile();
   PictureSink picture;
   VlFrameSink sink = picture.sink();
   ASSERT_EQ(DrawFilePreview(still.c_str(), 0, &sink, 4, 4), 0);  // the table keeps it open
@@ -401,7 +398,7 @@ TEST_F(SourcePictures, FilePreviewsLeaveNoDescriptorOpen) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(DrawFilePreview(still.c_str(), 0, &sink, 4, 4), 0);
   vl::SetRenderRunning(false);
   EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_TRUE(picture.all(Pixel{0x99, 0x66, 0x33, 0xFF}));
+  EXPECT_TRUE(picture.all(kStillPixel));
 }
 
 TEST_F(SourcePictures, ADrawWhileARenderOwnsTheFilesUsesAHandleOfItsOwn) {
@@ -445,11 +442,7 @@ TEST_F(SourcePictures, AFailedExportSaysSoAndKeepsTheOldFile) {
 TEST_F(SourcePictures, ThePreviewFrameIsExportedOnceThereIsAPreviewArea) {
   const std::string bmp = vltest::TestDir() + "/preview.bmp";
   EXPECT_EQ(ExportPreviewFrame(bmp.c_str()), -99);
-  const std::string still = rendertest::SolidBmp("still.bmp", 4, 4, 0x336699);
-  EXPECT_EQ(AddSource("Still"), 0);
-  const int index = GetSourceIndex("Still");
-  ASSERT_EQ(SetSourceFileName(index, still.c_str()), 0);
-  ASSERT_EQ(SetSourceParam(index, VL_PARAM_OUTPUT_POSITION, GetPositionIndex("_Full")), 0);
+  AddStill();
   rendertest::FrameCapture capture;
   VlFrameSink sink = capture.sink();
   ASSERT_EQ(SetPreviewArea(&sink, 4, 4), 0);
@@ -462,11 +455,7 @@ TEST_F(SourcePictures, ThePreviewFrameIsExportedOnceThereIsAPreviewArea) {
 }
 
 TEST_F(SourcePictures, ADrawStopsARunningPreviewFirst) {
-  const std::string still = rendertest::SolidBmp("still.bmp", 4, 4, 0x336699);
-  EXPECT_EQ(AddSource("Still"), 0);
-  const int index = GetSourceIndex("Still");
-  ASSERT_EQ(SetSourceFileName(index, still.c_str()), 0);
-  ASSERT_EQ(SetSourceParam(index, VL_PARAM_OUTPUT_POSITION, GetPositionIndex("_Full")), 0);
+  const int index = AddStill();
   rendertest::FrameCapture capture;
   VlFrameSink previewSink = capture.sink();
   ASSERT_EQ(SetPreviewArea(&previewSink, 8, 8), 0);
@@ -484,7 +473,7 @@ TEST_F(SourcePictures, ADrawStopsARunningPreviewFirst) {
   }
   done = true;
   redraws.join();
-  EXPECT_TRUE(picture.all(Pixel{0x99, 0x66, 0x33, 0xFF}));
+  EXPECT_TRUE(picture.all(kStillPixel));
 }
 
 // A leaderboard with one driver's row, on a background of backColor.
