@@ -104,9 +104,11 @@ VL_API int PlayPreview(const char* startTime, const char* endTime, int width, in
   const bool singleFrame = !endTime || !*endTime;
   job.previewEnd = singleFrame ? 0 : ReadTimeString(endTime);
   job.conserveCpu = conserveCpu != 0;
+  // Before the start: a preview that ends at once ends the inhibit on the
+  // render thread, which must find it begun.
+  if (!singleFrame) PowerInhibitBegin();
   RenderThreadStart(kCommandPreview, settings, job);
   if (singleFrame) return StopPlayback();  // returns once that frame is done
-  PowerInhibitBegin();
   return 0;
 }
 

@@ -87,6 +87,22 @@ TEST_F(Playback, PreviewThatReachesItsEndReleasesTheInhibit) {
   EXPECT_EQ(inhibits, std::vector<int>({1, 0}));
 }
 
+// A preview past the end of the project has nothing to show and ends at
+// once, perhaps before PlayPreview returns: the inhibit still pairs up.
+TEST_F(Playback, APreviewThatEndsAtOnceStillReleasesTheInhibit) {
+  AddStill("Red", 0xFF0000, GetPositionIndex("_Full"));
+  for (int round = 0; round < 20; ++round) {
+    inhibits.clear();
+    ASSERT_EQ(PlayPreview("00:05:00.00", "00:10:00.00", 8, 8, 0, 25, 0, 44100, 0), 0);
+    for (int i = 0; i < 500 && IsPreviewPlaying(); ++i) {
+      clock_.advanceMs(100);
+      usleep(1'000);
+    }
+    ASSERT_EQ(IsPreviewPlaying(), 0);
+    EXPECT_EQ(inhibits, std::vector<int>({1, 0})) << "round " << round;
+  }
+}
+
 TEST_F(Playback, RefusedStarts) {
   AddStill("Red", 0xFF0000, GetPositionIndex("_Full"));
   const std::string source = GetSourceFileName(0);
