@@ -13,8 +13,9 @@ packages=(
   python3
   # media: FFmpeg libraries, and the command line for fixtures and benchmarks
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-  # front end
-  qt6-base-dev qt6-base-dev-tools
+  # front end; a private session bus for the screen-saver tests, and the
+  # checkers of the desktop entry and the project file type
+  qt6-base-dev qt6-base-dev-tools dbus-daemon desktop-file-utils shared-mime-info
   # audio output
   libasound2-dev
   # eyedropper and window tests
