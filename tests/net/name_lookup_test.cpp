@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/platform/net_wait.h"
+#include "tests/net/delayed_wake.h"
 #include "tests/net/stalled_lookup.h"
 
 namespace {
@@ -111,18 +112,14 @@ TEST(NameLookup, AStalledLookupIsLeftAtTheDeadlineOrTheWakeAndEndsByItself) {
   EXPECT_GE(MsSince(start), 190);
   EXPECT_LT(MsSince(start), 1000);
 
-  vl::WakeSignal wake;
-  ASSERT_TRUE(wake.open());
-  std::thread waker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    wake.raise();
-  });
+  vltest::DelayedWake wake(100);
+  ASSERT_TRUE(wake.opened());
   start = Clock::now();
   resolved = vl::ResolveHost("stalled.example", 80, vl::DeadlineAfterMs(10000), wake.fd(),
                              vltest::StalledLookup::Lookup);
   EXPECT_EQ(resolved.outcome, vl::LookupOutcome::kWoken);
   EXPECT_LT(MsSince(start), 1000);
-  waker.join();
+  wake.join();
 
   EXPECT_TRUE(stalled.waitStarted(2, 5000));
   stalled.release();

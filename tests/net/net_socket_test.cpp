@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/net_wait.h"
+#include "tests/net/delayed_wake.h"
 #include "tests/net/loopback_server.h"
 
 namespace {
@@ -128,19 +129,15 @@ TEST(NetSocket, AConnectThatHangsEndsAtItsDeadlineOrAtTheWake) {
   EXPECT_GE(MsSince(start), 290);
   EXPECT_LT(MsSince(start), 1500);
 
-  vl::WakeSignal wake;
-  ASSERT_TRUE(wake.open());
-  std::thread waker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    wake.raise();
-  });
+  vltest::DelayedWake wake(100);
+  ASSERT_TRUE(wake.opened());
   start = Clock::now();
   EXPECT_EQ(vl::ConnectTcp(vl::LoopbackAddress(listener.port), vl::DeadlineAfterMs(10000),
                            wake.fd(), &socket)
                 .status,
             vl::NetStatus::kWoken);
   EXPECT_LT(MsSince(start), 1000);
-  waker.join();
+  wake.join();
   EXPECT_FALSE(socket.valid());
 }
 
@@ -158,20 +155,16 @@ TEST(NetSocket, AReceiveWithNothingToReadEndsAtItsDeadlineOrAtTheWake) {
   EXPECT_GE(MsSince(start), 190);
   EXPECT_EQ(received, 0u);
 
-  vl::WakeSignal wake;
-  ASSERT_TRUE(wake.open());
+  vltest::DelayedWake wake(100);
+  ASSERT_TRUE(wake.opened());
   EXPECT_TRUE(fcntl(wake.fd(), F_GETFD) & FD_CLOEXEC);
-  std::thread waker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    wake.raise();
-  });
   start = Clock::now();
   EXPECT_EQ(vl::ReceiveSome(pair.ours, buffer, sizeof buffer, &received,
                             vl::DeadlineAfterMs(10000), wake.fd())
                 .status,
             vl::NetStatus::kWoken);
   EXPECT_LT(MsSince(start), 1000);
-  waker.join();
+  wake.join();
 
   // Raised stays raised: a wait begun afterwards ends at once, even with
   // data there to read.

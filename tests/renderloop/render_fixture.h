@@ -25,6 +25,7 @@
 #include "engine/script/script_files.h"
 #include "engine/script/script_parser.h"
 #include "tests/media/media_fixtures.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fresh_engine.h"
 #include "tests/support/test_env.h"
@@ -77,29 +78,7 @@ using vltest::FileSizeLimit;
 
 // A solid 24-bit BMP of size w x h in colour 0xRRGGBB.
 inline std::string SolidBmp(const std::string& name, int w, int h, uint32_t rgb) {
-  const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
-  std::string file(54 + stride * size_t(h), '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, uint32_t(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(w));
-  put32(22, uint32_t(h));
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, uint32_t(stride * size_t(h)));
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      size_t at = 54 + size_t(r) * stride + size_t(c) * 3;
-      file[at] = char(rgb & 0xFF);
-      file[at + 1] = char((rgb >> 8) & 0xFF);
-      file[at + 2] = char((rgb >> 16) & 0xFF);
-    }
-  return mediatest::WriteTestFile(name, file);
+  return mediatest::WriteTestFile(name, vltest::SolidBmpBytes(w, h, rgb));
 }
 
 // Every frame the sink was given, as 0xRRGGBB per pixel (rows bottom-up).
