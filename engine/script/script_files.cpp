@@ -122,21 +122,6 @@ VideoFile* ScriptFileHandlerGet(const ScriptFilesLock&, const char* path,
   return nullptr;
 }
 
-ScriptFileStatus ScriptFileHandlerUse(const char* path,
-                                      const std::function<void(VideoFile&)>& use) {
-  ScriptFilesLock lock;
-  ScriptFileStatus status;
-  VideoFile* vf = ScriptFileHandlerGet(lock, path, &status);
-  if (vf) use(*vf);
-  return status;
-}
-
-ScriptFileStatus ScriptFileHandlerGetType(const char* path, int* kind) {
-  return ScriptFileHandlerUse(path, [&](VideoFile& vf) {
-    if (kind) *kind = vf.handler;
-  });
-}
-
 VideoFile* ScriptFileSlotOpen(int index, const std::string& path) {
   if (!ValidIndex(index)) return nullptr;
   std::lock_guard lock(Files().mutex);

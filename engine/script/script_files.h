@@ -6,7 +6,6 @@
 // front end's callers then open a handle of their own instead.
 #pragma once
 
-#include <functional>
 #include <mutex>
 #include <string>
 
@@ -55,15 +54,6 @@ class ScriptFilesLock {
 // (kRenderRunning) while a render runs.
 VideoFile* ScriptFileHandlerGet(const ScriptFilesLock& lock, const char* path,
                                 ScriptFileStatus* status);
-
-// Runs use on the table's handle for path while holding the lock. When the
-// table cannot serve (not active, no free slot, render running) it returns
-// that status without calling use; kOpenFailed when the file cannot be
-// opened.
-ScriptFileStatus ScriptFileHandlerUse(const char* path, const std::function<void(VideoFile&)>& use);
-
-// The handler kind of path's handle.
-ScriptFileStatus ScriptFileHandlerGetType(const char* path, int* kind);
 
 // Render thread, during a render: gives slot `index` the file path. A slot
 // in use that already holds this unchanged file is reused; otherwise it is

@@ -129,20 +129,27 @@ TEST(EngineContext, EachContextHasItsOwnModel) {
   vl::NewModel();
 }
 
+// What the current context's open-file table answers for a file.
+vl::ScriptFileStatus TableStatusFor(const char* path) {
+  vl::ScriptFilesLock lock;
+  vl::ScriptFileStatus status = vl::ScriptFileStatus::kOk;
+  vl::ScriptFileHandlerGet(lock, path, &status);
+  return status;
+}
+
 TEST(EngineContext, EachContextHasItsOwnOpenFileTable) {
   const char* missing = "/nonexistent/engine-context-test.avi";
-  int kind = -1;
   vl::ScriptFilesReset();  // the outer table serves
   {
     vl::ScopedEngineContext scoped;  // a fresh table: not until a new project
-    EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kNotActive);
+    EXPECT_EQ(TableStatusFor(missing), vl::ScriptFileStatus::kNotActive);
     vl::ScriptFilesReset();
-    EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kOpenFailed);
+    EXPECT_EQ(TableStatusFor(missing), vl::ScriptFileStatus::kOpenFailed);
     vl::ScriptFilesEnd();
   }
-  EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kOpenFailed);
+  EXPECT_EQ(TableStatusFor(missing), vl::ScriptFileStatus::kOpenFailed);
   vl::ScriptFilesEnd();
-  EXPECT_EQ(vl::ScriptFileHandlerGetType(missing, &kind), vl::ScriptFileStatus::kNotActive);
+  EXPECT_EQ(TableStatusFor(missing), vl::ScriptFileStatus::kNotActive);
 }
 
 TEST(EngineContext, EachContextHasItsOwnMediaSettings) {
